@@ -1,0 +1,281 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/pool.h"
+#include "platform/resources.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+
+namespace plat {
+namespace {
+Engine* g_engine = nullptr;
+
+void MarkDying(Node& node, std::vector<Node*>& out) {
+    out.push_back(&node);
+    for (Node* c : node.Children()) MarkDying(*c, out);
+}
+}  // namespace
+
+Engine::Engine(std::string resourceRoot, bool manualClock)
+    : sceneRoot_(std::make_unique<Node>("<scene>")),
+      keptRoot_(std::make_unique<Node>("<kept>")),
+      tweens_(std::make_unique<TweenMgr>()),
+      input_(std::make_unique<Input>(*this)),
+      resources_(std::make_unique<Resources>(std::move(resourceRoot))),
+      pools_(std::make_unique<PoolRegistry>()) {
+    if (g_engine) throw std::logic_error("only one engine may exist at a time");
+    g_engine = this;
+    for (Node* root : {sceneRoot_.get(), keptRoot_.get()}) {
+        root->isRoot_ = true;
+        root->activeInHierarchy_ = true;
+    }
+    Time::UseManualClock(manualClock);
+    Time::Reset();
+}
+
+Engine::~Engine() {
+    // Tear down quietly: components get no callbacks while the engine goes away.
+    g_engine = nullptr;
+    tweens_.reset();
+    sceneRoot_.reset();
+    keptRoot_.reset();
+}
+
+Engine& Engine::Get() {
+    if (!g_engine) throw std::logic_error("no engine is running");
+    return *g_engine;
+}
+
+bool Engine::Exists() { return g_engine != nullptr; }
+
+namespace {
+Node* FindDepthFirst(const Node& from, std::string_view name) {
+    for (Node* c : from.Children()) {
+        if (c->name() == name) return c;
+        if (Node* found = FindDepthFirst(*c, name)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Node* Engine::FindNode(std::string_view name) const {
+    if (Node* n = FindDepthFirst(*sceneRoot_, name)) return n;
+    return FindDepthFirst(*keptRoot_, name);
+}
+
+Node* Engine::FindByPath(std::string_view path) const {
+    auto step = [](const std::vector<Node*>& candidates, std::string_view segment) -> Node* {
+        int wanted = 0;
+        if (const auto open = segment.find('['); open != std::string_view::npos &&
+                                                 segment.back() == ']') {
+            wanted = std::atoi(std::string(segment.substr(open + 1)).c_str());
+            segment = segment.substr(0, open);
+        }
+        for (Node* c : candidates)
+            if (c->name() == segment && wanted-- == 0) return c;
+        return nullptr;
+    };
+    std::vector<Node*> candidates = sceneRoot_->Children();
+    for (Node* k : keptRoot_->Children()) candidates.push_back(k);
+    Node* current = nullptr;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        current = step(candidates, path.substr(0, slash));
+        if (!current) return nullptr;
+        candidates = current->Children();
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return current;
+}
+
+void Engine::KeepAcrossScenes(Node& node) {
+    Node* top = &node;
+    while (top->parent() && !top->parent()->isRoot_) top = top->parent();
+    if (top->parent() != keptRoot_.get()) top->SetParent(*keptRoot_, true);
+}
+
+bool Engine::LoadScene(const std::string& resourcePath) {
+    auto prefab = resources_->LoadPrefab(resourcePath);
+    if (!prefab) return false;
+    for (Node* n : sceneRoot_->Children()) DestroyNodeNow(*n);
+    const std::string left = sceneName_;
+    sceneName_ = resourcePath;
+    resources_->InstantiateChildren(*prefab, *sceneRoot_);
+    sceneChanged.Invoke(left, sceneName_);
+    return true;
+}
+
+void Engine::AddPreFrameService(std::function<void()> service) {
+    preFrameServices_.push_back(std::move(service));
+}
+
+void Engine::Step(double realDeltaSeconds) {
+    Time::BeginFrame(realDeltaSeconds);
+    ++frameCount_;
+    for (auto& service : preFrameServices_) service();
+    RunFrameCalls();
+    RunRoutines();
+    tweens_->Update(Time::deltaTime(), Time::unscaledDeltaTime());
+    FlushDestroyQueue();
+}
+
+void Engine::RunFrameCalls() {
+    // Drop what is no longer live, then call a snapshot: callbacks may enable,
+    // disable or destroy anything.
+    std::erase_if(liveComponents_, [](const Ref<Component>& ref) {
+        Component* c = ref.get();
+        if (c && !c->live_) c->inLiveList_ = false;
+        return !c || !c->live_;
+    });
+    const std::vector<Ref<Component>> snapshot = liveComponents_;
+    for (const auto& ref : snapshot) {
+        Component* c = ref.get();
+        if (c && c->live_ && !c->started_) {
+            c->started_ = true;
+            c->OnFirstFrame();
+        }
+    }
+    for (const auto& ref : snapshot) {
+        Component* c = ref.get();
+        if (c && c->live_ && c->started_) c->OnFrame();
+    }
+}
+
+void Engine::StartEverySecond(Component& owner, std::function<void()> call) {
+    routines_.push_back({Ref<Component>(owner), std::move(call), nullptr,
+                         Time::realtimeSinceStartup() + 1.0});
+}
+
+void Engine::StartStepRoutine(Component& owner, std::function<bool()> keepGoing) {
+    routines_.push_back({Ref<Component>(owner), nullptr, std::move(keepGoing), 0});
+}
+
+void Engine::RunRoutines() {
+    // Routines started while these run join from the next frame.
+    std::vector<Routine> running = std::move(routines_);
+    routines_.clear();
+    const double now = Time::realtimeSinceStartup();
+    for (auto& r : running) {
+        if (!r.owner) continue;
+        bool keep = true;
+        if (r.everySecond) {
+            while (r.owner && now >= r.nextSecond) {
+                r.nextSecond += 1.0;
+                r.everySecond();
+            }
+        } else {
+            keep = r.step();
+        }
+        if (keep && r.owner) routines_.push_back(std::move(r));
+    }
+    // Keep the order: older routines first.
+    if (!running.empty()) {
+        std::vector<Routine> merged;
+        for (auto& r : routines_)
+            if (r.owner) merged.push_back(std::move(r));
+        routines_ = std::move(merged);
+    }
+}
+
+void Engine::NotifyPause(bool paused) {
+    paused_ = paused;
+    const std::vector<Ref<Component>> snapshot = liveComponents_;
+    for (const auto& ref : snapshot)
+        if (Component* c = ref.get(); c && c->live_) c->OnAppPause(paused);
+}
+
+void Engine::NotifyQuit() {
+    const std::vector<Ref<Component>> snapshot = liveComponents_;
+    for (const auto& ref : snapshot)
+        if (Component* c = ref.get(); c && c->live_) c->OnAppQuit();
+}
+
+void Engine::SyncComponent(Component& component) {
+    const Ref<Component> ref(component);
+    Node& node = *component.node_;
+    if (node.dying_) return;
+    if (!component.created_ && node.activeInHierarchy_) {
+        component.created_ = true;
+        component.OnCreated();
+        if (!ref || node.dying_) return;
+    }
+    const bool want = component.created_ && component.enabled_ && node.activeInHierarchy_;
+    if (want == component.live_) return;
+    component.live_ = want;
+    if (want) {
+        if (!component.inLiveList_) {
+            component.inLiveList_ = true;
+            liveComponents_.push_back(ref);
+        }
+        component.OnEnabled();
+    } else {
+        component.OnDisabled();
+    }
+}
+
+void Engine::SyncSubtree(Node& node) {
+    std::vector<Ref<Component>> components;
+    node.CollectSubtreeComponents(components);
+    for (const auto& ref : components)
+        if (Component* c = ref.get()) SyncComponent(*c);
+}
+
+void Engine::QueueDestroy(Object& object) { destroyQueue_.emplace_back(&object); }
+
+void Engine::DestroyNodeNow(Node& node) {
+    if (node.isRoot_ || node.dying_) return;
+    const Ref<Node> ref(node);
+    std::vector<Node*> subtree;
+    MarkDying(node, subtree);
+    for (Node* n : subtree) n->dying_ = true;
+    std::vector<Ref<Component>> components;
+    node.CollectSubtreeComponents(components);
+    for (const auto& c : components)
+        if (Component* comp = c.get(); comp && comp->live_) {
+            comp->live_ = false;
+            comp->OnDisabled();
+        }
+    for (const auto& c : components)
+        if (Component* comp = c.get(); comp && comp->created_) {
+            comp->created_ = false;
+            comp->OnDestroyed();
+        }
+    if (!ref) return;
+    std::unique_ptr<Node> owned = node.DetachFromParent();
+    owned.reset();
+}
+
+void Engine::DestroyComponentNow(Component& component) {
+    const Ref<Component> ref(component);
+    if (component.live_) {
+        component.live_ = false;
+        component.OnDisabled();
+    }
+    if (ref && component.created_) {
+        component.created_ = false;
+        component.OnDestroyed();
+    }
+    if (!ref) return;
+    auto& list = component.node_->components_;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const auto& c) { return c.get() == &component; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::FlushDestroyQueue() {
+    while (!destroyQueue_.empty()) {
+        const std::vector<Ref<Object>> queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (const auto& ref : queue) {
+            Object* o = ref.get();
+            if (auto* n = dynamic_cast<Node*>(o)) DestroyNodeNow(*n);
+            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
+        }
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,102 @@
+#pragma once
+// The engine: owns the scene and runs one frame at a time. One engine exists at a
+// time; Engine::Get() reaches it from anywhere on the main thread.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/event.h"
+#include "platform/scene.h"
+
+namespace plat {
+
+class TweenMgr;
+class Input;
+class Resources;
+class PoolRegistry;
+
+class Engine {
+public:
+    // resourceRoot is the res/ folder; manualClock makes time move only with Step.
+    explicit Engine(std::string resourceRoot, bool manualClock = false);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static bool Exists();
+
+    // Top-level nodes of the active scene hang under sceneRoot(); nodes kept
+    // across scene changes hang under keptRoot(). Both are always active.
+    Node& sceneRoot() { return *sceneRoot_; }
+    Node& keptRoot() { return *keptRoot_; }
+    const std::string& sceneName() const { return sceneName_; }
+    // A node of the scene (kept ones included) by its name, depth-first.
+    Node* FindNode(std::string_view name) const;
+    // A node by its path from the scene root, "Canvas/UINormal/StartPanel".
+    // A segment "Name[2]" picks the third sibling of that name.
+    Node* FindByPath(std::string_view path) const;
+    // Keeps a top-level node alive across scene changes.
+    void KeepAcrossScenes(Node& node);
+
+    // Replaces the active scene with a node-tree resource; fires sceneChanged.
+    bool LoadScene(const std::string& resourcePath);
+    Event<const std::string&, const std::string&> sceneChanged;  // (left, entered)
+
+    // One frame: time, pre-frame services, first-frame and per-frame calls,
+    // routines, tweens, then the destroys queued during the frame.
+    void Step(double realDeltaSeconds);
+    // Per-frame services run before the components (the ad SDK's dispatcher).
+    void AddPreFrameService(std::function<void()> service);
+
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+    bool paused() const { return paused_; }
+    int frameCount() const { return frameCount_; }
+
+    // Routines owned by a component: they stop when it is destroyed.
+    // Runs `call` once every real-time second.
+    void StartEverySecond(Component& owner, std::function<void()> call);
+    // Runs `keepGoing` once a frame until it returns false.
+    void StartStepRoutine(Component& owner, std::function<bool()> keepGoing);
+
+    TweenMgr& tweens() { return *tweens_; }
+    Input& input() { return *input_; }
+    Resources& resources() { return *resources_; }
+    PoolRegistry& pools() { return *pools_; }
+
+    // --- used by nodes and components ---
+    void SyncComponent(Component& component);
+    void SyncSubtree(Node& node);
+    void QueueDestroy(Object& object);
+    void DestroyNodeNow(Node& node);
+    void DestroyComponentNow(Component& component);
+
+private:
+    struct Routine {
+        Ref<Component> owner;
+        std::function<void()> everySecond;
+        std::function<bool()> step;
+        double nextSecond = 0;
+    };
+    void RunFrameCalls();
+    void RunRoutines();
+    void FlushDestroyQueue();
+
+    std::unique_ptr<Node> sceneRoot_;
+    std::unique_ptr<Node> keptRoot_;
+    std::string sceneName_;
+    std::vector<Ref<Component>> liveComponents_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<std::function<void()>> preFrameServices_;
+    std::vector<Routine> routines_;
+    std::unique_ptr<TweenMgr> tweens_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<PoolRegistry> pools_;
+    bool paused_ = false;
+    int frameCount_ = 0;
+};
+
+}  // namespace plat

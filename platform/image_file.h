@@ -1,0 +1,35 @@
+#pragma once
+// RGBA pictures in memory, read from and written to image files. Used by the
+// tools that make the level pictures and by the checks that read them back.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Rows top to bottom, 4 bytes per pixel (R, G, B, A), no padding.
+struct ImageRgba {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> rgba;
+
+    std::uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+    const std::uint8_t* Pixel(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * w + x) * 4];
+    }
+};
+
+// A blank (transparent black) image of the given size.
+ImageRgba MakeImage(int w, int h);
+
+// Reads a PNG or SVG file; logs the reason and returns nothing on failure.
+std::optional<ImageRgba> LoadImage(const std::string& path);
+
+// Rasterises SVG text at the given pixel size (the SVG's view box is stretched to it).
+std::optional<ImageRgba> RasteriseSvg(const std::string& svgText, int w, int h);
+
+// Writes a PNG; logs the reason and returns false on failure.
+bool SavePng(const ImageRgba& image, const std::string& path);
+
+}  // namespace plat

@@ -1,0 +1,74 @@
+#pragma once
+// Resources by path without extension, under the res/ folder:
+// node trees ("Vantle/Prefab/UIPanel/TipDlg" -> .json), pictures (.png), text.
+//
+// A node tree is JSON: {"name", "active", "pos": [x,y,z], "scale": [x,y,z],
+// "size": [w,h], "components": [{"type": "Image", ...settings}], "children": [...]}.
+// Every key but "name" is optional.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "platform/scene.h"
+
+namespace plat {
+
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Component>()>;
+    static void Register(const std::string& typeName, Factory factory);
+    // Null when no class of that name is registered.
+    static std::unique_ptr<Component> Create(const std::string& typeName);
+};
+
+template <class T>
+struct ComponentRegistration {
+    ComponentRegistration() {
+        ComponentRegistry::Register(T::kTypeName, [] { return std::make_unique<T>(); });
+    }
+};
+
+// Makes a component class creatable from resources by its name.
+#define REGISTER_COMPONENT(ClassName) \
+    static const ::plat::ComponentRegistration<ClassName> registration_##ClassName
+
+struct Prefab {
+    std::string path;
+    nlohmann::json tree;
+};
+
+class Resources {
+public:
+    explicit Resources(std::string root) : root_(std::move(root)) {}
+    const std::string& root() const { return root_; }
+    // The file behind a resource path, with the given extension.
+    std::string FilePath(const std::string& path, const std::string& extension) const;
+    bool Exists(const std::string& path, const std::string& extension) const;
+
+    // Null, with an error line, when missing or malformed. Loaded once.
+    std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
+    // The text of "path.json" or "path.txt"; empty, with an error line, when missing.
+    std::optional<std::string> LoadText(const std::string& path);
+
+    // Builds the tree as the last child of `parent`; its creation runs at once if
+    // `parent` is active in the hierarchy.
+    Node* Instantiate(const Prefab& prefab, Node& parent);
+    Node* Instantiate(const std::string& path, Node& parent);
+    // Builds the root's children, not the root (scenes).
+    void InstantiateChildren(const Prefab& prefab, Node& parent);
+    // A copy of a live node with its components' settings, as the last child of `parent`.
+    Node* Clone(const Node& source, Node& parent);
+
+    static nlohmann::json Serialize(const Node& node);
+    // A detached tree; its creation waits until it is attached.
+    static std::unique_ptr<Node> Build(const nlohmann::json& tree, const std::string& where);
+
+private:
+    std::string root_;
+    std::map<std::string, std::shared_ptr<const Prefab>> prefabs_;
+};
+
+}  // namespace plat

@@ -1,0 +1,197 @@
+#pragma once
+// Scene nodes and the components on them. A node owns its children and its
+// components; everything else refers to them through Ref handles.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace plat {
+
+class Node;
+class Engine;
+
+// Declares a component's full class name (cache keys, resource names, the
+// registry that makes components from resources by name).
+#define SPOT_COMPONENT(ClassName)                                            \
+public:                                                                      \
+    static constexpr const char* kTypeName = #ClassName;                     \
+    const char* TypeName() const override { return kTypeName; }
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    Node& node() const { return *node_; }
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on a node that is active in the hierarchy, and its creation has run.
+    bool isActiveAndEnabled() const { return live_; }
+
+    // Deferred to the end of the frame; DestroyImmediate removes it at once.
+    void Destroy();
+    void DestroyImmediate();
+
+    // Settings as stored in a node-tree resource; also used to clone nodes.
+    virtual void Configure(const nlohmann::json& settings) { (void)settings; }
+    virtual nlohmann::json Settings() const { return nlohmann::json::object(); }
+
+    // Lifecycle, called by the engine in this order.
+    virtual void OnCreated() {}     // first time its node is active in the hierarchy
+    virtual void OnEnabled() {}     // every time it becomes enabled and active
+    virtual void OnDisabled() {}    // every time it stops being so
+    virtual void OnFirstFrame() {}  // before its first OnFrame
+    virtual void OnFrame() {}       // every frame while enabled and active
+    virtual void OnDestroyed() {}   // once, if its creation ran
+    // Application notifications, for every enabled and active component.
+    virtual void OnAppPause(bool paused) { (void)paused; }
+    virtual void OnAppQuit() {}
+
+private:
+    friend class Node;
+    friend class Engine;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool live_ = false;
+    bool started_ = false;
+    bool destroyQueued_ = false;
+    bool inLiveList_ = false;
+};
+
+// Anything that reacts to a tap on its node (or on a child without a handler).
+class TapReceiver {
+public:
+    virtual ~TapReceiver() = default;
+    virtual void OnTap() = 0;
+};
+
+class Node final : public Object {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node() override;
+    const char* TypeName() const override { return "Node"; }
+
+    const std::string& name() const { return name_; }
+    Node& SetName(std::string name) {
+        name_ = std::move(name);
+        return *this;
+    }
+
+    // --- hierarchy ---
+    Node* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    Node* child(std::size_t index) const;
+    std::vector<Node*> Children() const;
+    int siblingIndex() const;
+    Node& SetAsLastSibling();
+    Node& SetAsFirstSibling();
+    Node& SetSiblingIndex(int index);
+    // Moves this node under another one, as its last child. keepWorld keeps the
+    // world placement (position and scale); otherwise the local values stay.
+    Node& SetParent(Node& newParent, bool keepWorld);
+    // A descendant by a path of names, "Scroll View/Viewport/Content".
+    Node* Find(std::string_view path) const;
+    // A child created here, at the end of the children.
+    Node& AddChild(std::string name);
+    // Takes a detached tree as the last child; its creation runs now if active.
+    Node& AttachChild(std::unique_ptr<Node> child);
+    bool IsDescendantOf(const Node& ancestor) const;
+    // The node's path from the scene root, "Canvas/UINormal/StartPanel".
+    std::string Path() const;
+
+    // --- activity ---
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    Node& SetActive(bool active);
+
+    // --- placement: position is the centre relative to the parent's centre, y up ---
+    Vec3 localPosition() const { return localPosition_; }
+    Node& SetLocalPosition(Vec3 position) {
+        localPosition_ = position;
+        return *this;
+    }
+    Vec3 localScale() const { return localScale_; }
+    Node& SetLocalScale(Vec3 scale) {
+        localScale_ = scale;
+        return *this;
+    }
+    Vec3 worldPosition() const;
+    Node& SetWorldPosition(Vec3 position);
+    Vec3 worldScale() const;
+    // Layout rectangle (width, height), centred on the position.
+    Vec2 size() const { return size_; }
+    Node& SetSize(Vec2 size) {
+        size_ = size;
+        return *this;
+    }
+    Rect WorldRect() const;
+
+    // --- components ---
+    template <class T>
+    T& AddComponent() {
+        return static_cast<T&>(AddComponent(std::make_unique<T>()));
+    }
+    Component& AddComponent(std::unique_ptr<Component> component);
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // Depth-first, this node first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& c : children_)
+            if (T* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> found;
+        CollectComponents(found, includeInactive);
+        return found;
+    }
+    std::vector<Component*> Components() const;
+
+    // Destroyed at the end of the current frame; DestroyImmediate at once.
+    void Destroy();
+    void DestroyImmediate();
+    bool destroyQueued() const { return destroyQueued_; }
+
+private:
+    friend class Component;
+    friend class Engine;
+
+    template <class T>
+    void CollectComponents(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (const auto& c : children_) c->CollectComponents(out, includeInactive);
+    }
+    void CollectSubtreeComponents(std::vector<Ref<Component>>& out) const;
+    void RefreshActiveInHierarchy();
+    std::unique_ptr<Node> DetachFromParent();
+
+    std::string name_;
+    Node* parent_ = nullptr;  // the owner, never dangling: it outlives its children
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // true only once attached under an active root
+    bool isRoot_ = false;
+    bool destroyQueued_ = false;
+    bool dying_ = false;  // its destruction is under way: nothing may enable it again
+    Vec3 localPosition_{};
+    Vec3 localScale_ = Vec3::One();
+    Vec2 size_{};
+};
+
+}  // namespace plat

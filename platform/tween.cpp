@@ -1,0 +1,375 @@
+#include "platform/tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace plat {
+
+namespace {
+float OutBounce(float t) {
+    constexpr float n = 7.5625f, d = 2.75f;
+    if (t < 1 / d) return n * t * t;
+    if (t < 2 / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+    }
+    t -= 2.625f / d;
+    return n * t * t + 0.984375f;
+}
+
+using EaseFn = float (*)(float);
+constexpr EaseFn kEaseTable[] = {
+    [](float t) { return t; },                                            // Linear
+    [](float t) { return t * t; },                                        // InQuad
+    [](float t) { return t * (2 - t); },                                  // OutQuad
+    [](float t) { return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t; },  // InOutQuad
+    [](float t) { return t <= 0 ? 0.0f : std::pow(2.0f, 10 * (t - 1)); },  // InExpo
+    [](float t) { return t >= 1 ? 1.0f : 1 - std::pow(2.0f, -10 * t); },   // OutExpo
+    OutBounce,
+};
+
+float Round(float v) { return std::round(v); }
+Vec3 Round(Vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
+Color Round(Color c) { return c; }
+}  // namespace
+
+float Evaluate(Ease ease, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return kEaseTable[static_cast<int>(ease)](t);
+}
+
+// ---------------- Tween ----------------
+
+bool Tween::Goto(float elapsed) {
+    if (!begun_) {
+        begun_ = true;
+        Begin();
+    }
+    elapsed_ = std::min(elapsed, duration_);
+    const float t = duration_ <= 0 ? 1.0f : elapsed_ / duration_;
+    Apply(Evaluate(ease, t));
+    return elapsed_ >= duration_;
+}
+
+void Tween::Finish() {
+    completed_ = true;
+    // One loop: the step and the whole tween complete together.
+    if (onStepComplete) onStepComplete();
+    if (onComplete) onComplete();
+}
+
+template <class V>
+void ValueTween<V>::Apply(float progress) {
+    V value = Lerp(start_, end_, progress);
+    if (snapping) value = Round(value);
+    set_(value);
+}
+template class ValueTween<float>;
+template class ValueTween<Vec3>;
+template class ValueTween<Color>;
+
+// ---------------- Sequence ----------------
+
+void Sequence::Add(float start, const TweenHandle& handle) {
+    std::shared_ptr<Tween> tween = handle.Get();
+    if (!tween) return;
+    tween->nested_ = true;
+    items_.push_back({start, tween, nullptr});
+    lastStart_ = start;
+    duration_ = std::max(duration_, start + tween->duration());
+}
+
+Sequence& Sequence::Append(const TweenHandle& tween) {
+    const float start = appendAt_;
+    Add(start, tween);
+    if (auto t = tween.Get()) appendAt_ = start + t->duration();
+    return *this;
+}
+
+Sequence& Sequence::Join(const TweenHandle& tween) {
+    Add(lastStart_, tween);
+    if (auto t = tween.Get()) appendAt_ = std::max(appendAt_, lastStart_ + t->duration());
+    return *this;
+}
+
+Sequence& Sequence::AppendInterval(float seconds) {
+    appendAt_ += std::max(0.0f, seconds);
+    duration_ = std::max(duration_, appendAt_);
+    return *this;
+}
+
+Sequence& Sequence::Insert(float atTime, const TweenHandle& tween) {
+    Add(std::max(0.0f, atTime), tween);
+    return *this;
+}
+
+Sequence& Sequence::AppendCallback(Callback callback) {
+    items_.push_back({appendAt_, nullptr, std::move(callback)});
+    return *this;
+}
+
+bool Sequence::Goto(float elapsed) {
+    begun_ = true;
+    elapsed_ = std::min(elapsed, duration_);
+    const bool last = elapsed_ >= duration_;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        Item& item = items_[i];
+        if (item.done || elapsed_ < item.start) continue;
+        if (item.callback) {
+            item.done = true;
+            Callback call = item.callback;
+            call();
+            continue;
+        }
+        Tween& t = *item.tween;
+        if (t.killed_ || (t.target.WasSet() && !t.target)) {
+            item.done = true;
+            continue;
+        }
+        // On the last step every part ends, whatever float rounding says.
+        const float local = last ? std::numeric_limits<float>::max() : elapsed_ - item.start;
+        if (t.Goto(local)) {
+            item.done = true;
+            t.Finish();
+        }
+    }
+    return last;
+}
+
+// ---------------- TweenHandle ----------------
+
+bool TweenHandle::alive() const {
+    auto t = tween_.lock();
+    return t && !t->completed() && !t->killed();
+}
+
+TweenHandle& TweenHandle::SetEase(Ease ease) {
+    if (auto t = tween_.lock()) t->ease = ease;
+    return *this;
+}
+TweenHandle& TweenHandle::SetRealTime(bool realTime) {
+    if (auto t = tween_.lock()) t->realTime = realTime;
+    return *this;
+}
+TweenHandle& TweenHandle::SetSnapping(bool snapping) {
+    if (auto t = tween_.lock()) t->snapping = snapping;
+    return *this;
+}
+TweenHandle& TweenHandle::OnComplete(Tween::Callback callback) {
+    if (auto t = tween_.lock()) t->onComplete = std::move(callback);
+    return *this;
+}
+TweenHandle& TweenHandle::OnStepComplete(Tween::Callback callback) {
+    if (auto t = tween_.lock()) t->onStepComplete = std::move(callback);
+    return *this;
+}
+TweenHandle& TweenHandle::SetTarget(Ref<Object> target) {
+    if (auto t = tween_.lock()) t->target = target;
+    return *this;
+}
+void TweenHandle::Kill() {
+    if (auto t = tween_.lock()) t->killed_ = true;
+}
+
+// ---------------- TweenMgr ----------------
+
+TweenMgr::TweenMgr() = default;
+TweenMgr::~TweenMgr() = default;
+
+TweenHandle TweenMgr::Add(std::shared_ptr<Tween> tween) {
+    pending_.push_back(tween);
+    return TweenHandle(tween);
+}
+
+void TweenMgr::Index(const std::shared_ptr<Tween>& tween) {
+    if (tween->target.WasSet()) byTarget_[tween->target.Key()].push_back(tween);
+}
+
+void TweenMgr::Unindex(const Tween& tween) {
+    if (!tween.target.WasSet()) return;
+    auto it = byTarget_.find(tween.target.Key());
+    if (it == byTarget_.end()) return;
+    std::erase_if(it->second, [&](const std::weak_ptr<Tween>& w) {
+        auto t = w.lock();
+        return !t || t.get() == &tween;
+    });
+    if (it->second.empty()) byTarget_.erase(it);
+}
+
+void TweenMgr::Update(float gameDelta, float realDelta) {
+    for (auto& t : pending_) {
+        if (t->nested_ || t->killed_) continue;
+        Index(t);
+        running_.push_back(std::move(t));
+    }
+    pending_.clear();
+
+    bool anyDone = false;
+    for (std::size_t i = 0; i < running_.size(); ++i) {
+        Tween& t = *running_[i];
+        if (t.killed_ || t.nested_ || t.completed_) {
+            anyDone = true;
+            continue;
+        }
+        if (t.target.WasSet() && !t.target) {  // its object is gone: stop quietly
+            t.killed_ = true;
+            anyDone = true;
+            continue;
+        }
+        const float delta = t.realTime ? realDelta : gameDelta;
+        try {
+            if (t.Goto(t.elapsed_ + delta)) {
+                anyDone = true;
+                t.Finish();
+            }
+        } catch (const std::exception& e) {
+            t.killed_ = true;
+            anyDone = true;
+            Log::Error(std::string("tween callback failed: ") + e.what());
+        } catch (...) {
+            t.killed_ = true;
+            anyDone = true;
+            Log::Error("tween callback failed with a non-standard exception");
+        }
+    }
+    if (anyDone) {
+        std::erase_if(running_, [this](const std::shared_ptr<Tween>& t) {
+            const bool done = t->killed_ || t->nested_ || t->completed_;
+            if (done) Unindex(*t);
+            return done;
+        });
+    }
+}
+
+int TweenMgr::KillTweensOf(const Object& target) {
+    const std::uint64_t key = Ref<Object>(const_cast<Object*>(&target)).Key();
+    int killed = 0;
+    if (auto it = byTarget_.find(key); it != byTarget_.end()) {
+        for (auto& w : it->second)
+            if (auto t = w.lock(); t && !t->killed_ && !t->completed_) {
+                t->killed_ = true;
+                ++killed;
+            }
+    }
+    for (auto& t : pending_)
+        if (t->target.WasSet() && t->target.Key() == key && !t->killed_) {
+            t->killed_ = true;
+            ++killed;
+        }
+    return killed;
+}
+
+// ---------------- factories ----------------
+
+namespace tween {
+namespace {
+template <class V>
+TweenHandle Start(Ref<Object> target, std::function<V()> get, std::function<void(V)> set, V end,
+                  float duration) {
+    auto t = std::make_shared<ValueTween<V>>(std::move(get), std::move(set), end, duration);
+    t->target = target;
+    return Engine::Get().tweens().Add(t);
+}
+}  // namespace
+
+TweenHandle Scale(Node& node, Vec3 end, float duration) {
+    Ref<Node> ref(node);
+    return Start<Vec3>(
+        ref, [ref] { return ref ? ref->localScale() : Vec3::One(); },
+        [ref](Vec3 v) {
+            if (ref) ref->SetLocalScale(v);
+        },
+        end, duration);
+}
+
+TweenHandle LocalMove(Node& node, Vec3 end, float duration) {
+    Ref<Node> ref(node);
+    return Start<Vec3>(
+        ref, [ref] { return ref ? ref->localPosition() : Vec3{}; },
+        [ref](Vec3 v) {
+            if (ref) ref->SetLocalPosition(v);
+        },
+        end, duration);
+}
+
+namespace {
+TweenHandle LocalAxis(Node& node, int axis, float end, float duration) {
+    Ref<Node> ref(node);
+    return Start<float>(
+        ref,
+        [ref, axis] {
+            if (!ref) return 0.0f;
+            const Vec3 p = ref->localPosition();
+            return axis == 0 ? p.x : p.y;
+        },
+        [ref, axis](float v) {
+            if (!ref) return;
+            Vec3 p = ref->localPosition();
+            (axis == 0 ? p.x : p.y) = v;
+            ref->SetLocalPosition(p);
+        },
+        end, duration);
+}
+}  // namespace
+
+TweenHandle LocalMoveX(Node& node, float x, float duration) { return LocalAxis(node, 0, x, duration); }
+TweenHandle LocalMoveY(Node& node, float y, float duration) { return LocalAxis(node, 1, y, duration); }
+
+TweenHandle MoveY(Node& node, float worldY, float duration) {
+    Ref<Node> ref(node);
+    return Start<float>(
+        ref, [ref] { return ref ? ref->worldPosition().y : 0.0f; },
+        [ref](float v) {
+            if (!ref) return;
+            Vec3 p = ref->worldPosition();
+            p.y = v;
+            ref->SetWorldPosition(p);
+        },
+        worldY, duration);
+}
+
+TweenHandle Color(Graphic& graphic, plat::Color end, float duration) {
+    Ref<Graphic> ref(graphic);
+    return Start<plat::Color>(
+        Ref<Object>(&graphic), [ref] { return ref ? ref->color() : plat::Color{}; },
+        [ref](plat::Color c) {
+            if (ref) ref->SetColor(c);
+        },
+        end, duration);
+}
+
+TweenHandle Fade(Graphic& graphic, float alpha, float duration) {
+    Ref<Graphic> ref(graphic);
+    return Start<float>(
+        Ref<Object>(&graphic), [ref] { return ref ? ref->color().a : 0.0f; },
+        [ref](float a) {
+            if (ref) ref->SetAlpha(a);
+        },
+        alpha, duration);
+}
+
+TweenHandle Float(std::function<float()> get, std::function<void(float)> set, float end,
+                  float duration) {
+    return Start<float>(nullptr, std::move(get), std::move(set), end, duration);
+}
+
+std::shared_ptr<Sequence> NewSequence(TweenHandle& handle) {
+    auto sequence = std::make_shared<Sequence>();
+    handle = Engine::Get().tweens().Add(sequence);
+    return sequence;
+}
+
+int KillTweensOf(const Object& target) { return Engine::Get().tweens().KillTweensOf(target); }
+}  // namespace tween
+
+}  // namespace plat

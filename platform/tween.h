@@ -1,0 +1,170 @@
+#pragma once
+// Tweens: one manager steps every running tween once a frame. Tweens made during
+// an update start on the next one, so a zero-length tween never finishes inside
+// the call that made it. A tween whose target is destroyed stops quietly.
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace plat {
+
+class Node;
+class Graphic;
+
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InExpo, OutExpo, OutBounce };
+// The curve of every tween that does not choose one.
+constexpr Ease kDefaultEase = Ease::OutQuad;
+// t in [0, 1] -> eased progress; every curve maps 0 to 0 and 1 to 1.
+float Evaluate(Ease ease, float t);
+
+class Tween {
+public:
+    using Callback = std::function<void()>;
+    explicit Tween(float duration) : duration_(duration < 0 ? 0 : duration) {}
+    virtual ~Tween() = default;
+
+    float duration() const { return duration_; }
+    float elapsed() const { return elapsed_; }
+    bool completed() const { return completed_; }
+    bool killed() const { return killed_; }
+
+    Ease ease = kDefaultEase;
+    bool realTime = false;  // true: ignores the time scale
+    bool snapping = false;  // true: values land on whole units
+    Callback onComplete;
+    Callback onStepComplete;
+    Ref<Object> target;     // the object the tween works on; none for value tweens
+
+protected:
+    friend class TweenMgr;
+    friend class Sequence;
+    friend class TweenHandle;
+    // Reads start values; called once, when the tween first runs.
+    virtual void Begin() {}
+    // Applies the state at eased progress p.
+    virtual void Apply(float progress) = 0;
+    // Moves to `elapsed` seconds; returns true when it has just completed.
+    virtual bool Goto(float elapsed);
+    void Finish();
+
+    float duration_;
+    float elapsed_ = 0;
+    bool begun_ = false;
+    bool completed_ = false;
+    bool killed_ = false;
+    bool nested_ = false;  // owned by a sequence, stepped by it
+};
+
+// A tween between start and end values of any lerpable type, through a getter
+// (read once when the tween begins) and a setter.
+template <class V>
+class ValueTween : public Tween {
+public:
+    ValueTween(std::function<V()> get, std::function<void(V)> set, V end, float duration)
+        : Tween(duration), get_(std::move(get)), set_(std::move(set)), end_(end) {}
+
+protected:
+    void Begin() override { start_ = get_(); }
+    void Apply(float progress) override;
+
+private:
+    std::function<V()> get_;
+    std::function<void(V)> set_;
+    V start_{};
+    V end_;
+};
+
+class TweenHandle;
+
+// A timeline of tweens, intervals and callbacks.
+class Sequence : public Tween {
+public:
+    Sequence() : Tween(0) {}
+    // A tween given to a sequence runs only as part of it.
+    Sequence& Append(const TweenHandle& tween);
+    // Runs alongside the tween appended (or inserted) last.
+    Sequence& Join(const TweenHandle& tween);
+    Sequence& AppendInterval(float seconds);
+    Sequence& Insert(float atTime, const TweenHandle& tween);
+    Sequence& AppendCallback(Callback callback);
+
+protected:
+    void Apply(float) override {}
+    bool Goto(float elapsed) override;
+
+private:
+    struct Item {
+        float start;
+        std::shared_ptr<Tween> tween;
+        Callback callback;
+        bool done = false;
+    };
+    void Add(float start, const TweenHandle& tween);
+    std::vector<Item> items_;
+    float lastStart_ = 0;
+    float appendAt_ = 0;
+};
+
+// A handle to a tween: configure it while it runs; empty once it is gone.
+class TweenHandle {
+public:
+    TweenHandle() = default;
+    explicit TweenHandle(std::shared_ptr<Tween> tween) : tween_(tween) {}
+    std::shared_ptr<Tween> Get() const { return tween_.lock(); }
+    bool alive() const;
+
+    TweenHandle& SetEase(Ease ease);
+    // True: counts real time, ignoring the time scale.
+    TweenHandle& SetRealTime(bool realTime);
+    TweenHandle& SetSnapping(bool snapping);
+    TweenHandle& OnComplete(Tween::Callback callback);
+    TweenHandle& OnStepComplete(Tween::Callback callback);
+    TweenHandle& SetTarget(Ref<Object> target);
+    // Stops it where it is; no completion callback runs.
+    void Kill();
+
+private:
+    std::weak_ptr<Tween> tween_;
+};
+
+class TweenMgr {
+public:
+    TweenMgr();
+    ~TweenMgr();
+    // Starts the tween on the next update.
+    TweenHandle Add(std::shared_ptr<Tween> tween);
+    void Update(float gameDelta, float realDelta);
+    // Kills every tween whose target is `target`, without completing it.
+    int KillTweensOf(const Object& target);
+    std::size_t RunningCount() const { return running_.size() + pending_.size(); }
+
+private:
+    void Index(const std::shared_ptr<Tween>& tween);
+    void Unindex(const Tween& tween);
+    std::vector<std::shared_ptr<Tween>> running_;
+    std::vector<std::shared_ptr<Tween>> pending_;
+    std::unordered_map<std::uint64_t, std::vector<std::weak_ptr<Tween>>> byTarget_;
+};
+
+// Tween factories on the current engine's manager.
+namespace tween {
+TweenHandle Scale(Node& node, Vec3 end, float duration);
+TweenHandle LocalMove(Node& node, Vec3 end, float duration);
+TweenHandle LocalMoveX(Node& node, float x, float duration);
+TweenHandle LocalMoveY(Node& node, float y, float duration);
+TweenHandle MoveY(Node& node, float worldY, float duration);
+TweenHandle Color(Graphic& graphic, plat::Color end, float duration);
+TweenHandle Fade(Graphic& graphic, float alpha, float duration);
+TweenHandle Float(std::function<float()> get, std::function<void(float)> set, float end,
+                  float duration);
+// A new, empty sequence, started on the next update; fill it in the same frame.
+// The returned pointer is for filling it; keep the handle, not the pointer.
+std::shared_ptr<Sequence> NewSequence(TweenHandle& handle);
+int KillTweensOf(const Object& target);
+}  // namespace tween
+
+}  // namespace plat

@@ -1,0 +1,138 @@
+#pragma once
+// UI widgets: components that draw, take taps or place children.
+#include <string>
+
+#include "platform/event.h"
+#include "platform/scene.h"
+
+namespace plat {
+
+// Something drawn in the node's rectangle, with a colour whose alpha multiplies it.
+class Graphic : public Component {
+public:
+    Color color() const { return color_; }
+    void SetColor(Color color) { color_ = color; }
+    void SetAlpha(float alpha) { color_.a = alpha; }
+    // A tap target, even at alpha 0 (hidden spots must take taps).
+    bool raycastTarget = true;
+
+    void Configure(const nlohmann::json& settings) override;
+    nlohmann::json Settings() const override;
+
+private:
+    Color color_{};
+};
+
+// A picture from res/ ("LvlPre/Lvl-1-top", PNG) or, without one, a solid rectangle.
+class Image : public Graphic {
+    SPOT_COMPONENT(Image)
+public:
+    const std::string& sprite() const { return sprite_; }
+    void SetSprite(std::string path) { sprite_ = std::move(path); }
+    void Configure(const nlohmann::json& settings) override;
+    nlohmann::json Settings() const override;
+
+private:
+    std::string sprite_;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// Common part of the two label kinds. The renderer keeps one texture per label
+// and makes it again only when `revision` changes.
+class Label : public Graphic {
+public:
+    Label() { raycastTarget = false; }
+    const std::string& text() const { return text_; }
+    void SetText(std::string text);
+    float fontSize() const { return fontSize_; }
+    void SetFontSize(float size);
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+    unsigned revision() const { return revision_; }
+
+    void Configure(const nlohmann::json& settings) override;
+    nlohmann::json Settings() const override;
+
+private:
+    std::string text_;
+    float fontSize_ = 40;
+    unsigned revision_ = 1;
+};
+
+// Plain text.
+class Text : public Label {
+    SPOT_COMPONENT(Text)
+};
+
+// Text with inline markup: <color=#RRGGBB>...</color>, <b>...</b>.
+class RichText : public Label {
+    SPOT_COMPONENT(RichText)
+};
+
+class Button : public Component, public TapReceiver {
+    SPOT_COMPONENT(Button)
+public:
+    Event<> onClick;
+    bool interactable = true;
+    void OnTap() override;
+    void Configure(const nlohmann::json& settings) override;
+    nlohmann::json Settings() const override;
+};
+
+class Toggle : public Component, public TapReceiver {
+    SPOT_COMPONENT(Toggle)
+public:
+    bool isOn() const { return isOn_; }
+    // Fires onValueChanged when the value changes.
+    void SetIsOn(bool on);
+    Event<bool> onValueChanged;
+    void OnTap() override { SetIsOn(!isOn_); }
+    void Configure(const nlohmann::json& settings) override;
+    nlohmann::json Settings() const override;
+
+private:
+    bool isOn_ = false;
+};
+
+// Children are drawn and tapped only inside this node's rectangle.
+class RectMask : public Component {
+    SPOT_COMPONENT(RectMask)
+};
+
+// Dragging anywhere over it moves `content` (a child of the viewport node, or the
+// node named by the "content" setting), kept inside the viewport.
+class ScrollView : public Component {
+    SPOT_COMPONENT(ScrollView)
+public:
+    bool vertical = true;
+    bool horizontal = false;
+    Node* content() const;
+    Node* viewport() const;
+    // Moves the content by a drag delta in design units, clamped.
+    void ScrollBy(Vec2 delta);
+    void Configure(const nlohmann::json& settings) override;
+    nlohmann::json Settings() const override;
+
+private:
+    std::string contentPath_ = "Viewport/Content";
+    std::string viewportPath_ = "Viewport";
+};
+
+// Places the active children in rows of `columns` cells, top to bottom, and
+// sizes its own node to hold them (the list view does not lay out its cells).
+class ListLayout : public Component {
+    SPOT_COMPONENT(ListLayout)
+public:
+    int columns = 1;
+    Vec2 cellSize{200, 100};
+    Vec2 spacing{0, 0};
+    float paddingTop = 0;
+    void Arrange();
+    void OnFrame() override { Arrange(); }
+    void OnEnabled() override { Arrange(); }
+    void Configure(const nlohmann::json& settings) override;
+    nlohmann::json Settings() const override;
+};
+
+}  // namespace plat
