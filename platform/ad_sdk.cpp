@@ -132,7 +132,8 @@ void FailShow(unsigned generation, CallbackThread thread,
               const std::shared_ptr<RewardVideoInteractionListener>& listener, int code,
               const std::string& message) {
     SdkLog("show failed: " + message);
-    Deliver(generation, thread, [listener, code, message] { listener->OnAdShowFailed(code, message); });
+    Deliver(generation, thread,
+            [listener, code, message] { listener->OnAdShowFailed(code, message); });
 }
 
 // Any thread. Only the first close of the video on screen counts.
@@ -162,7 +163,8 @@ void FinishVideo(unsigned generation, const ActiveShow& show, VideoClose how) {
         }
         const bool verified = b.rewardVerified;
         if (b.rewardCallbacks != RewardCallbacks::Detailed) {
-            Deliver(generation, thread, [listener, verified] { listener->OnRewardVerify(verified); });
+            Deliver(generation, thread,
+                    [listener, verified] { listener->OnRewardVerify(verified); });
         }
         if (b.rewardCallbacks != RewardCallbacks::Simple) {
             Deliver(generation, thread,
@@ -226,8 +228,7 @@ void StartVideo(unsigned generation, const ActiveShow& show,
 
 }  // namespace
 
-void AdSdk::Setup(const std::string& appId, const std::string& appName,
-                  const UserConfig& config) {
+void AdSdk::Setup(const std::string& appId, const std::string& appName, const UserConfig& config) {
     if (appId.empty()) {
         Log::Error("AdSdk: set-up refused: the application identifier is empty");
         return;
@@ -241,8 +242,7 @@ void AdSdk::Setup(const std::string& appId, const std::string& appName,
     SdkLog("set up for application " + appId + " (" + appName + ")");
 }
 
-void AdSdk::LoadRewardVideo(const AdSlot& slot,
-                            std::unique_ptr<RewardVideoLoadListener> listener) {
+void AdSdk::LoadRewardVideo(const AdSlot& slot, std::unique_ptr<RewardVideoLoadListener> listener) {
     if (!listener) {
         Log::Error("AdSdk: LoadRewardVideo needs a load listener");
         return;

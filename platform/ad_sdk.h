@@ -74,7 +74,7 @@ struct WaterfallFillFailInfo {
 // Receives the outcome of one load. Called on the SDK's thread (or the main
 // thread, see CallbackThread), never while the SDK holds its lock.
 class RewardVideoLoadListener {
-public:
+  public:
     virtual ~RewardVideoLoadListener() = default;
     virtual void OnError(int code, const std::string& message) = 0;
     virtual void OnRewardVideoAdLoad(const RewardVideoAd& ad) = 0;
@@ -83,7 +83,7 @@ public:
 
 // Receives the events of one show, on the same thread as the load callbacks.
 class RewardVideoInteractionListener {
-public:
+  public:
     virtual ~RewardVideoInteractionListener() = default;
     virtual void OnViewRenderFail(int code, const std::string& message) = 0;
     virtual void OnAdShow() = 0;
@@ -108,7 +108,7 @@ using CloseVideo = std::function<void(VideoClose)>;
 
 // Puts a shown video on screen; implemented by the host.
 class VideoPresenter {
-public:
+  public:
     virtual ~VideoPresenter() = default;
     // On the main thread, right after OnAdShow. Show a full-screen video whose
     // close button earns the reward once countdownSeconds have passed, and
@@ -131,10 +131,10 @@ struct Behaviour {
     std::string loadErrorMessage = "network error";
     float loadDelaySeconds = 1.0f;
 
-    bool showFails = false;  // OnAdShowFailed and nothing else
-    bool renderFails = false;  // OnViewRenderFail first; the video still plays
-    bool videoError = false;   // OnVideoError instead of completion; no reward
-    bool barClick = false;     // the player taps the video's bar once
+    bool showFails = false;          // OnAdShowFailed and nothing else
+    bool renderFails = false;        // OnViewRenderFail first; the video still plays
+    bool videoError = false;         // OnVideoError instead of completion; no reward
+    bool barClick = false;           // the player taps the video's bar once
     bool waterfallFillFail = false;  // a lower waterfall entry reports no fill
     bool rewardVerified = true;
     RewardCallbacks rewardCallbacks = RewardCallbacks::Detailed;
@@ -151,7 +151,7 @@ struct Behaviour {
 
 // The SDK itself; process-wide, like the published package.
 class AdSdk {
-public:
+  public:
     static void Setup(const std::string& appId, const std::string& appName,
                       const UserConfig& config);
     // The listener receives OnRewardVideoAdLoad and OnRewardVideoAdCached, or
@@ -179,7 +179,7 @@ public:
 
 // Runs posted actions on the main thread: the thread that first obtains it.
 class MainThreadDispatcher {
-public:
+  public:
     static MainThreadDispatcher& Instance();
 
     // From any thread. The delay counts from the next Drain, in real time.
@@ -190,7 +190,7 @@ public:
     // Drops every pending action (tests, shutdown of the host).
     void Clear();
 
-private:
+  private:
     MainThreadDispatcher();
 
     struct Posted {

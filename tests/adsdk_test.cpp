@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,7 +22,7 @@ constexpr auto kWaitLimit = std::chrono::seconds(10);
 // What the listeners saw, in order, and on which thread; shared between the
 // test and the SDK's thread.
 class CallLog {
-public:
+  public:
     void Add(const std::string& event) {
         {
             std::lock_guard lock(mutex_);
@@ -65,7 +66,7 @@ public:
         return reward_;
     }
 
-private:
+  private:
     bool HasLocked(const std::string& event) const {
         for (const auto& e : events_) {
             if (e == event) return true;
@@ -80,7 +81,7 @@ private:
 };
 
 class LoadRecorder : public adsdk::RewardVideoLoadListener {
-public:
+  public:
     explicit LoadRecorder(CallLog& log) : log_(log) {}
     ~LoadRecorder() override { log_.Add("destroyed"); }
     void OnError(int code, const std::string& message) override {
@@ -95,12 +96,12 @@ public:
         log_.Add(std::string("OnRewardVideoAdCached ready=") + (ready ? "true" : "false"));
     }
 
-private:
+  private:
     CallLog& log_;
 };
 
 class ShowRecorder : public adsdk::RewardVideoInteractionListener {
-public:
+  public:
     explicit ShowRecorder(CallLog& log) : log_(log) {}
     void OnViewRenderFail(int code, const std::string&) override {
         log_.Add("OnViewRenderFail(" + std::to_string(code) + ")");
@@ -129,15 +130,28 @@ public:
         log_.Add("OnAdShowFailed(" + std::to_string(code) + ")");
     }
 
-private:
+  private:
     CallLog& log_;
+};
+
+// Stands in for the game's video screen: remembers how to close the video.
+class FakePresenter : public adsdk::VideoPresenter {
+  public:
+    void PresentVideo(float countdownSeconds, adsdk::CloseVideo close) override {
+        countdown = countdownSeconds;
+        thread = std::this_thread::get_id();
+        this->close = std::move(close);
+    }
+    float countdown = 0;
+    std::thread::id thread;
+    adsdk::CloseVideo close;
 };
 
 const std::string kShown = "OnAdShow network=house";
 const std::string kCached = "OnRewardVideoAdCached ready=true";
 
 class AdSdkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::Time::UseManualClock(true);
         plat::Time::Reset();
@@ -166,21 +180,37 @@ protected:
         adsdk::AdSdk::LoadRewardVideo(adsdk::AdSlot{slotCode}, std::make_unique<LoadRecorder>(log));
     }
     void LoadAndWait() {
-        CallLog loadLog;
+        CallLog& loadLog = NewLog();
         Load(loadLog);
         ASSERT_TRUE(loadLog.WaitFor(kCached));
     }
     void Show() { adsdk::AdSdk::ShowRewardVideo(std::make_unique<ShowRecorder>(showLog)); }
+    // Runs the frames until the video is on the presenter's screen.
+    static bool PresenterUp(const FakePresenter& presenter) {
+        const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+        while (!presenter.close && std::chrono::steady_clock::now() < deadline) {
+            dispatcher().Drain();
+            std::this_thread::yield();
+        }
+        return static_cast<bool>(presenter.close);
+    }
 
-    CallLog showLog;
+    // Logs live as long as the fixture, past the Shutdown that ends every
+    // listener still writing to them.
+    std::deque<CallLog> logs;
+    CallLog& NewLog() { return logs.emplace_back(); }
+    CallLog& showLog = NewLog();
 };
 
 TEST_F(AdSdkTest, LoadCallsBackOnTheSdkThreadAndLeavesAVideoReady) {
-    CallLog log;
+    CallLog& log = NewLog();
     Load(log);
-    ASSERT_TRUE(log.WaitFor(kCached));
-    EXPECT_EQ(log.Events(), (std::vector<std::string>{"OnRewardVideoAdLoad(901234567)", kCached}));
-    for (const auto& thread : log.Threads()) EXPECT_NE(thread, std::this_thread::get_id());
+    ASSERT_TRUE(log.WaitFor("destroyed"));
+    EXPECT_EQ(log.Events(),
+              (std::vector<std::string>{"OnRewardVideoAdLoad(901234567)", kCached, "destroyed"}));
+    const auto threads = log.Threads();
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+    EXPECT_NE(threads[1], std::this_thread::get_id());
     EXPECT_TRUE(adsdk::AdSdk::IsRewardVideoReady());
 }
 
@@ -211,7 +241,7 @@ TEST_F(AdSdkTest, FailedLoadsReportOnlyTheError) {
         Change([](auto& b) { b.loadDelaySeconds = 0; });
         Change(c.change);
         if (c.setUp) adsdk::AdSdk::Setup("1234567", "Quillon_android", adsdk::UserConfig{true});
-        CallLog log;
+        CallLog& log = NewLog();
         Load(log, c.slotCode);
         // The listener is released once its request is over.
         ASSERT_TRUE(log.WaitFor("destroyed"));
@@ -224,15 +254,16 @@ TEST_F(AdSdkTest, ShowPlaysTheVideoOnceInOrder) {
     LoadAndWait();
     Show();
     ASSERT_TRUE(showLog.WaitFor("OnAdClose"));
-    EXPECT_EQ(showLog.Events(), (std::vector<std::string>{kShown, "OnVideoComplete",
-                                                          "OnRewardVerify(true,info)", "OnAdClose"}));
+    EXPECT_EQ(showLog.Events(),
+              (std::vector<std::string>{kShown, "OnVideoComplete", "OnRewardVerify(true,info)",
+                                        "OnAdClose"}));
     const adsdk::RewardInfo reward = showLog.Reward();
     EXPECT_TRUE(reward.networkServerVerified);
     EXPECT_EQ(reward.errorCode, 0);
     EXPECT_FALSE(reward.tradeId.empty());
     EXPECT_FALSE(adsdk::AdSdk::IsRewardVideoReady());
 
-    CallLog again;
+    CallLog& again = NewLog();
     adsdk::AdSdk::ShowRewardVideo(std::make_unique<ShowRecorder>(again));
     ASSERT_TRUE(again.WaitFor("OnAdShowFailed(40003)"));
     EXPECT_EQ(again.Events().size(), 1u);
@@ -243,6 +274,7 @@ TEST_F(AdSdkTest, ShowOutcomesFollowTheBehaviour) {
         const char* name;
         std::function<void(adsdk::Behaviour&)> change;
         std::vector<std::string> events;
+        bool rewardErrorReported = false;
     };
     const std::vector<Case> cases = {
         {"skip", [](auto& b) { b.skip = true; }, {kShown, "OnSkippedVideo", "OnAdClose"}},
@@ -256,10 +288,13 @@ TEST_F(AdSdkTest, ShowOutcomesFollowTheBehaviour) {
              b.rewardVerified = false;
          },
          {kShown, "OnVideoComplete", "OnRewardVerify(false)", "OnAdClose"}},
-        {"detailed reward, not verified", [](auto& b) { b.rewardVerified = false; },
-         {kShown, "OnVideoComplete", "OnRewardVerify(false,info)", "OnAdClose"}},
+        {"detailed reward, not verified",
+         [](auto& b) { b.rewardVerified = false; },
+         {kShown, "OnVideoComplete", "OnRewardVerify(false,info)", "OnAdClose"},
+         true},
         {"show failure", [](auto& b) { b.showFails = true; }, {"OnAdShowFailed(40005)"}},
-        {"video error", [](auto& b) { b.videoError = true; },
+        {"video error",
+         [](auto& b) { b.videoError = true; },
          {kShown, "OnVideoError(40006)", "OnAdClose"}},
         {"render failure, bar click, waterfall",
          [](auto& b) {
@@ -272,45 +307,36 @@ TEST_F(AdSdkTest, ShowOutcomesFollowTheBehaviour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Change([](auto& b) { b = adsdk::Behaviour{}; b.loadDelaySeconds = 0; b.playSeconds = 0; });
+        Change([](auto& b) {
+            b = adsdk::Behaviour{};
+            b.loadDelaySeconds = 0;
+            b.playSeconds = 0;
+        });
         Change(c.change);
         LoadAndWait();
-        CallLog log;
+        CallLog& log = NewLog();
         adsdk::AdSdk::ShowRewardVideo(std::make_unique<ShowRecorder>(log));
         ASSERT_TRUE(log.WaitFor(c.events.back()));
         EXPECT_EQ(log.Events(), c.events);
         // Shown or not, the video is used up.
         EXPECT_FALSE(adsdk::AdSdk::IsRewardVideoReady());
-        if (!adsdk::AdSdk::GetBehaviour().rewardVerified) {
-            EXPECT_NE(log.Reward().errorCode == 0, c.events[2] == "OnRewardVerify(false,info)");
-        }
+        EXPECT_EQ(log.Reward().errorCode == adsdk::kRewardNotVerifiedError, c.rewardErrorReported);
     }
 }
 
 TEST_F(AdSdkTest, MainThreadModeCallsBackInsideDrain) {
     Change([](auto& b) { b.callbackThread = adsdk::CallbackThread::Main; });
-    CallLog loadLog;
+    CallLog& loadLog = NewLog();
     Load(loadLog);
     ASSERT_TRUE(loadLog.WaitFor(kCached, /*drain=*/true));
     Show();
     ASSERT_TRUE(showLog.WaitFor("OnAdClose", /*drain=*/true));
     EXPECT_EQ(showLog.Events().front(), kShown);
-    for (const auto& thread : loadLog.Threads()) EXPECT_EQ(thread, std::this_thread::get_id());
+    const auto loadThreads = loadLog.Threads();
+    EXPECT_EQ(loadThreads[0], std::this_thread::get_id());
+    EXPECT_EQ(loadThreads[1], std::this_thread::get_id());
     for (const auto& thread : showLog.Threads()) EXPECT_EQ(thread, std::this_thread::get_id());
 }
-
-// Stands in for the game's video screen: remembers how to close the video.
-class FakePresenter : public adsdk::VideoPresenter {
-public:
-    void PresentVideo(float countdownSeconds, adsdk::CloseVideo close) override {
-        countdown = countdownSeconds;
-        thread = std::this_thread::get_id();
-        this->close = std::move(close);
-    }
-    float countdown = 0;
-    std::thread::id thread;
-    adsdk::CloseVideo close;
-};
 
 TEST_F(AdSdkTest, PresenterDecidesBetweenRewardAndSkip) {
     struct Case {
@@ -328,15 +354,10 @@ TEST_F(AdSdkTest, PresenterDecidesBetweenRewardAndSkip) {
         adsdk::AdSdk::SetPresenter(presenter);
         Change([](auto& b) { b.countdownSeconds = 3; });
         LoadAndWait();
-        CallLog log;
+        CallLog& log = NewLog();
         adsdk::AdSdk::ShowRewardVideo(std::make_unique<ShowRecorder>(log));
         ASSERT_TRUE(log.WaitFor(kShown));
-        const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-        while (!presenter->close && std::chrono::steady_clock::now() < deadline) {
-            dispatcher().Drain();
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(presenter->close);
+        ASSERT_TRUE(PresenterUp(*presenter));
         EXPECT_EQ(presenter->thread, std::this_thread::get_id());
         EXPECT_EQ(presenter->countdown, 3);
         EXPECT_FALSE(adsdk::AdSdk::IsRewardVideoReady());
@@ -351,7 +372,7 @@ TEST_F(AdSdkTest, PresenterDecidesBetweenRewardAndSkip) {
 TEST_F(AdSdkTest, ListenerMayReloadFromItsCallback) {
     // A listener that starts the next load from OnAdClose, on the SDK's thread.
     class Reloader : public ShowRecorder {
-    public:
+      public:
         Reloader(CallLog& showLog, CallLog& loadLog) : ShowRecorder(showLog), loadLog_(loadLog) {}
         void OnAdClose() override {
             adsdk::AdSdk::LoadRewardVideo(adsdk::AdSlot{"901234567"},
@@ -359,53 +380,50 @@ TEST_F(AdSdkTest, ListenerMayReloadFromItsCallback) {
             ShowRecorder::OnAdClose();
         }
 
-    private:
+      private:
         CallLog& loadLog_;
     };
     LoadAndWait();
-    CallLog reloadLog;
+    CallLog& reloadLog = NewLog();
     adsdk::AdSdk::ShowRewardVideo(std::make_unique<Reloader>(showLog, reloadLog));
     ASSERT_TRUE(reloadLog.WaitFor(kCached));
     EXPECT_TRUE(adsdk::AdSdk::IsRewardVideoReady());
 }
 
 TEST_F(AdSdkTest, ShutdownEndsPendingWorkWithoutCallbacks) {
+    // A video on screen whose close comes after the shutdown.
+    auto presenter = std::make_shared<FakePresenter>();
+    adsdk::AdSdk::SetPresenter(presenter);
+    LoadAndWait();
+    Show();
+    ASSERT_TRUE(showLog.WaitFor(kShown));
+    ASSERT_TRUE(PresenterUp(*presenter));
+
     // A load still waiting for its delay.
     Change([](auto& b) { b.loadDelaySeconds = 3600; });
-    CallLog pending;
+    CallLog& pending = NewLog();
     Load(pending);
 
     // A load whose callbacks already wait in the dispatcher: the SDK's thread
-    // runs requests in order, so once the later one has called back, the
+    // runs due requests in order, so once the later one has called back, the
     // earlier one has posted.
     Change([](auto& b) {
         b.loadDelaySeconds = 0;
         b.callbackThread = adsdk::CallbackThread::Main;
     });
-    CallLog posted;
+    CallLog& posted = NewLog();
     Load(posted);
     Change([](auto& b) { b.callbackThread = adsdk::CallbackThread::Sdk; });
-    CallLog marker;
+    CallLog& marker = NewLog();
     Load(marker);
-    ASSERT_TRUE(marker.WaitFor(kCached));
-
-    // A video on screen whose close comes after the shutdown.
-    auto presenter = std::make_shared<FakePresenter>();
-    adsdk::AdSdk::SetPresenter(presenter);
-    Show();
-    ASSERT_TRUE(showLog.WaitFor(kShown));
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-    while (!presenter->close && std::chrono::steady_clock::now() < deadline) {
-        dispatcher().Drain();
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(presenter->close);
+    // The video still on screen leaves no video ready to show.
+    ASSERT_TRUE(marker.WaitFor("OnRewardVideoAdCached ready=false"));
 
     adsdk::AdSdk::Shutdown();
     EXPECT_EQ(pending.Events(), (std::vector<std::string>{"destroyed"}));
     presenter->close(adsdk::VideoClose::AfterCountdown);
     dispatcher().Drain();
-    EXPECT_EQ(posted.Events(), std::vector<std::string>{});
+    EXPECT_EQ(posted.Events(), (std::vector<std::string>{"destroyed"}));
     EXPECT_EQ(showLog.Events(), (std::vector<std::string>{kShown}));
     EXPECT_FALSE(adsdk::AdSdk::IsRewardVideoReady());
 }
@@ -423,7 +441,7 @@ TEST_F(AdSdkTest, DebugLogFollowsTheLoggingSetting) {
 }
 
 class DispatcherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::Time::UseManualClock(true);
         plat::Time::Reset();
@@ -443,10 +461,10 @@ TEST_F(DispatcherTest, DelaysCountInRealTimeFromTheNextDrain) {
     dispatcher.Post([&] { ran.push_back("now"); });
     dispatcher.Drain();
     EXPECT_EQ(ran, std::vector<std::string>{"now"});
-    plat::Time::BeginFrame(0.6);
+    plat::Time::BeginFrame(0.5);
     dispatcher.Drain();
     EXPECT_EQ(ran, std::vector<std::string>{"now"});
-    plat::Time::BeginFrame(0.4);
+    plat::Time::BeginFrame(0.5);
     dispatcher.Drain();
     EXPECT_EQ(ran, (std::vector<std::string>{"now", "later"}));
 }
