@@ -8,7 +8,7 @@
 namespace plat {
 
 class LocalClock {
-public:
+  public:
     static constexpr std::int64_t kTicksPerSecond = 10'000'000;  // ticks of 100 ns
     // Ticks from 0001-01-01 00:00:00 to 1970-01-01 00:00:00.
     static constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;

@@ -70,7 +70,8 @@ const FieldTable<T>& FieldsOf() {
 template <class M>
 M JsonValueAs(const nlohmann::json& value) {
     if constexpr (std::is_same_v<M, bool>) {
-        if (!value.is_boolean()) throw std::runtime_error("expected true or false, found " + value.dump());
+        if (!value.is_boolean())
+            throw std::runtime_error("expected true or false, found " + value.dump());
         return value.get<bool>();
     } else if constexpr (std::is_integral_v<M>) {
         if (!value.is_number_integer())
@@ -80,7 +81,8 @@ M JsonValueAs(const nlohmann::json& value) {
         if (!fits) throw std::runtime_error("number " + value.dump() + " is out of range");
         return value.get<M>();
     } else if constexpr (std::is_floating_point_v<M>) {
-        if (!value.is_number()) throw std::runtime_error("expected a number, found " + value.dump());
+        if (!value.is_number())
+            throw std::runtime_error("expected a number, found " + value.dump());
         return value.get<M>();
     } else {
         return value.get<M>();  // the library's own error names the mismatch
@@ -98,8 +100,8 @@ Member<T> MakeMember(std::string name, bool isStatic, Get get, Set set) {
         member.set = [set, name](T& object, const std::any& value) {
             const M* typed = std::any_cast<M>(&value);
             if (!typed)
-                throw std::runtime_error("'" + name + "' holds " + TypeName(typeid(M)) +
-                                         ", not " + TypeName(value.type()));
+                throw std::runtime_error("'" + name + "' holds " + TypeName(typeid(M)) + ", not " +
+                                         TypeName(value.type()));
             std::invoke(set, object, *typed);
         };
         member.fromJson = [set, name](T& object, const nlohmann::json& value) {
@@ -169,7 +171,8 @@ enum class MissingField { Fail, KeepValue };
 // its value, as asked. Throws std::runtime_error; fields set before the error stay set.
 template <Reflected T>
 void FromJson(const nlohmann::json& object, T& target, MissingField missing) {
-    if (!object.is_object()) throw std::runtime_error("expected a JSON object, found " + object.dump());
+    if (!object.is_object())
+        throw std::runtime_error("expected a JSON object, found " + object.dump());
     const FieldTable<T>& table = FieldsOf<T>();
     for (const auto& [key, value] : object.items()) {
         const Member<T>* field = table.FindField(key);
@@ -180,7 +183,8 @@ void FromJson(const nlohmann::json& object, T& target, MissingField missing) {
         if (field.isStatic || !field.writable()) continue;
         const auto found = object.find(field.name);
         if (found == object.end()) {
-            if (missing == MissingField::Fail) throw std::runtime_error("lacks field '" + field.name + "'");
+            if (missing == MissingField::Fail)
+                throw std::runtime_error("lacks field '" + field.name + "'");
             continue;
         }
         field.fromJson(target, *found);

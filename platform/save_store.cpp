@@ -17,16 +17,18 @@ using Kind = SaveStoreError::Kind;
 std::mutex g_folderMutex;
 std::optional<fs::path> g_folder;
 
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
+std::string ErrnoText(int error) {
+    return std::generic_category().message(error);
+}
 
 bool IsKeyChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 // Closes the descriptor and removes the temporary file unless the write went through.
 class TempFile {
-public:
+  public:
     explicit TempFile(const fs::path& folder, const std::string& key) {
         std::string pattern = (folder / ("." + key + ".json.XXXXXX")).string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -62,7 +64,7 @@ public:
         committed_ = true;
     }
 
-private:
+  private:
     [[noreturn]] static void Fail(const std::string& what) {
         throw SaveStoreError(Kind::WriteFailed, "save store: " + what + ": " + ErrnoText(errno));
     }
@@ -78,9 +80,9 @@ void SyncFolder(const fs::path& folder) {
     const int error = fd < 0 ? errno : (::fsync(fd) == 0 ? 0 : errno);
     if (fd >= 0) ::close(fd);
     if (error != 0 && error != EINVAL)
-        throw SaveStoreError(Kind::WriteFailed, "save store: wrote into " + folder.string() +
-                                                    " but cannot sync the folder: " +
-                                                    ErrnoText(error));
+        throw SaveStoreError(Kind::WriteFailed,
+                             "save store: wrote into " + folder.string() +
+                                 " but cannot sync the folder: " + ErrnoText(error));
 }
 }  // namespace
 

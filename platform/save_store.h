@@ -15,7 +15,7 @@
 namespace plat {
 
 class SaveStoreError : public std::runtime_error {
-public:
+  public:
     enum class Kind {
         Missing,     // nothing stored under the key
         Unreadable,  // a stored file that cannot be read, is not JSON or lacks a field
@@ -25,12 +25,12 @@ public:
         : std::runtime_error(message), kind_(kind) {}
     Kind kind() const { return kind_; }
 
-private:
+  private:
     Kind kind_;
 };
 
 class SaveStore {
-public:
+  public:
     // Until set: $XDG_DATA_HOME/spotdiff, else $HOME/.local/share/spotdiff.
     // Throws std::runtime_error when neither variable is set.
     static std::filesystem::path Folder();

@@ -1,6 +1,7 @@
 #include "platform/sntp_responder.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,7 +19,9 @@ namespace {
 constexpr std::size_t kPacketSize = 48;
 constexpr std::uint64_t kNtpToUnixSeconds = 2'208'988'800;  // 1900-01-01 to 1970-01-01
 
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
+std::string ErrnoText(int error) {
+    return std::generic_category().message(error);
+}
 
 std::uint64_t NtpNow() {
     const auto sinceUnix = std::chrono::system_clock::now().time_since_epoch();
@@ -40,7 +43,8 @@ void CloseIfOpen(int& fd) {
 
 SntpResponder::SntpResponder(std::uint16_t port) {
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (socket_ < 0) throw std::runtime_error("time responder: cannot open a socket: " + ErrnoText(errno));
+    if (socket_ < 0)
+        throw std::runtime_error("time responder: cannot open a socket: " + ErrnoText(errno));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -61,7 +65,9 @@ SntpResponder::SntpResponder(std::uint16_t port) {
     thread_ = std::thread([this] { Serve(); });
 }
 
-SntpResponder::~SntpResponder() { Stop(); }
+SntpResponder::~SntpResponder() {
+    Stop();
+}
 
 void SntpResponder::Stop() {
     if (thread_.joinable()) {
@@ -127,9 +133,9 @@ void SntpResponder::AnswerRequest(const std::uint8_t* request, const void* from,
     std::uint8_t reply[kPacketSize] = {};
     reply[0] = static_cast<std::uint8_t>((leap << 6) | (version << 3) | mode);
     reply[1] = stratum;
-    reply[2] = request[2];                     // poll interval, echoed
+    reply[2] = request[2];                      // poll interval, echoed
     reply[3] = static_cast<std::uint8_t>(-20);  // precision: about a microsecond
-    reply[12] = 127;                           // reference: the loopback clock
+    reply[12] = 127;                            // reference: the loopback clock
     reply[15] = 1;
     PutTimestamp(reply + 16, received);
     std::memcpy(reply + 24, request + 40, 8);  // originate = the client's transmit

@@ -11,7 +11,7 @@
 namespace plat {
 
 class SntpResponder {
-public:
+  public:
     enum class Answer {
         Proper,          // mode 4, stratum 2, leap indicator 0, originate = the request's transmit
         ShortDatagram,   // the proper answer cut to 47 bytes
@@ -40,7 +40,7 @@ public:
     // Stops answering and joins the thread; also done by the destructor.
     void Stop();
 
-private:
+  private:
     void Serve();
     void AnswerRequest(const std::uint8_t* request, const void* from, unsigned fromLength);
 

@@ -14,7 +14,9 @@
 
 namespace plat {
 namespace {
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
+std::string ErrnoText(int error) {
+    return std::generic_category().message(error);
+}
 }  // namespace
 
 UdpSocket UdpSocket::Connect(const std::string& host, std::uint16_t port) {
@@ -25,8 +27,9 @@ UdpSocket UdpSocket::Connect(const std::string& host, std::uint16_t port) {
     addrinfo* found = nullptr;
     const int status = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
     if (status != 0)
-        throw std::runtime_error("UDP: cannot resolve '" + host + "': " +
-                                 (status == EAI_SYSTEM ? ErrnoText(errno) : ::gai_strerror(status)));
+        throw std::runtime_error(
+            "UDP: cannot resolve '" + host +
+            "': " + (status == EAI_SYSTEM ? ErrnoText(errno) : ::gai_strerror(status)));
     if (!found) throw std::runtime_error("UDP: '" + host + "' has no IPv4 address");
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -54,7 +57,9 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
     return *this;
 }
 
-UdpSocket::~UdpSocket() { Close(); }
+UdpSocket::~UdpSocket() {
+    Close();
+}
 
 void UdpSocket::Close() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
@@ -66,7 +71,8 @@ void UdpSocket::Send(std::span<const std::uint8_t> datagram) {
     do {
         sent = ::send(fd_, datagram.data(), datagram.size(), 0);
     } while (sent < 0 && errno == EINTR);
-    if (sent < 0) throw std::runtime_error("UDP: cannot send to " + peer_ + ": " + ErrnoText(errno));
+    if (sent < 0)
+        throw std::runtime_error("UDP: cannot send to " + peer_ + ": " + ErrnoText(errno));
     if (static_cast<std::size_t>(sent) != datagram.size())
         throw std::runtime_error("UDP: " + peer_ + " took only part of the datagram");
 }
@@ -81,7 +87,8 @@ std::size_t UdpSocket::Receive(std::span<std::uint8_t> buffer, int timeoutMs) {
         pollfd wait{fd_, POLLIN, 0};
         const int ready = ::poll(&wait, 1, left > 0 ? static_cast<int>(left) : 0);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) throw std::runtime_error("UDP: cannot wait for " + peer_ + ": " + ErrnoText(errno));
+        if (ready < 0)
+            throw std::runtime_error("UDP: cannot wait for " + peer_ + ": " + ErrnoText(errno));
         if (ready == 0)
             throw std::runtime_error("UDP: no answer from " + peer_ + " within " +
                                      std::to_string(timeoutMs) + " ms");

@@ -10,7 +10,7 @@
 namespace plat {
 
 class UdpSocket {
-public:
+  public:
     // Resolves the host name to its first IPv4 address (blocking, no time-out
     // of its own), opens a socket and connects it to that address and port.
     static UdpSocket Connect(const std::string& host, std::uint16_t port);
@@ -27,7 +27,7 @@ public:
     std::size_t Receive(std::span<std::uint8_t> buffer, int timeoutMs);
     void Close();
 
-private:
+  private:
     UdpSocket(int fd, std::string peer) : fd_(fd), peer_(std::move(peer)) {}
     int fd_ = -1;
     std::string peer_;  // "host:port", for messages

@@ -1,0 +1,56 @@
+#pragma once
+// The network clock: one SNTP query at start-up gives a date and time the
+// player cannot move by setting the phone's clock; from then on the engine's
+// monotonic clock carries it forward.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "data/date_time.h"
+
+class NetworkTime {
+  public:
+    static constexpr const char* DEFAULT_TIME_SERVER = "pool.ntp.org";
+    static constexpr std::uint16_t DEFAULT_TIME_SERVER_PORT = 123;
+    static constexpr int RECEIVE_TIMEOUT_MS = 5000;
+
+    // Created on the first call, from any thread.
+    static NetworkTime& Ins();
+
+    std::function<void()> failCall;
+    std::function<void()> succCall;
+    std::string TIME_SERVER_URL = DEFAULT_TIME_SERVER;  // host name of the time server
+    std::uint16_t timeServerPort = DEFAULT_TIME_SERVER_PORT;
+    int receiveTimeoutMs = RECEIVE_TIMEOUT_MS;  // tests shorten it
+    DateTime initTime;             // the server's transmit time, as wall-clock time at UTC+8
+    DateTime initLocalTime;        // the device's clock right after the answer
+    std::int64_t initTimeSec = 0;  // initTime in seconds since the local epoch
+
+    // Stores the callbacks, then queries.
+    void InitTime(std::function<void()> _succCall, std::function<void()> _failCall);
+    // Blocks the caller for the name look-up plus up to receiveTimeoutMs, then
+    // runs succCall, or failCall when anything fails (succCall throwing included).
+    // An error thrown by failCall goes to the caller.
+    void GetNetworkTime();
+
+    // initTime plus the whole seconds of real time since the program started.
+    DateTime Now() const;
+    // initTimeSec plus the same seconds.
+    std::int64_t NowStamp() const;
+    // initTime plus the device clock's advance since the answer; follows changes of the device
+    // clock.
+    DateTime GetCurrentTime() const;
+    // Midnight of GetCurrentTime()'s day, moved by that many days.
+    DateTime GetDay(int day) const;
+
+  private:
+    NetworkTime() = default;
+    static std::atomic<NetworkTime*> instance;
+    static std::mutex locker;
+};
+
+// Points the network clock at another time server (the app's --time-server option).
+void SetTimeServer(const std::string& host,
+                   std::uint16_t port = NetworkTime::DEFAULT_TIME_SERVER_PORT);
