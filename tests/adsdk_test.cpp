@@ -206,7 +206,7 @@ TEST_F(AdSdkTest, LoadCallsBackOnTheSdkThreadAndLeavesAVideoReady) {
     CallLog& log = NewLog();
     Load(log);
     ASSERT_TRUE(log.WaitFor("destroyed"));
-    EXPECT_EQ(log.Events(),
+    ASSERT_EQ(log.Events(),
               (std::vector<std::string>{"OnRewardVideoAdLoad(901234567)", kCached, "destroyed"}));
     const auto threads = log.Threads();
     EXPECT_NE(threads[0], std::this_thread::get_id());
