@@ -1,0 +1,93 @@
+#pragma once
+// Three ways for a class to have exactly one instance. The concrete class
+// derives from the base with itself as the type argument. Main thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+// A plain object, made on the first call of Ins() and kept for the run.
+template <class T>
+class VSingleton {
+  public:
+    VSingleton() = default;
+    VSingleton(const VSingleton&) = delete;
+    VSingleton& operator=(const VSingleton&) = delete;
+
+    static T& Ins() {
+        if (!_ins) _ins = std::make_unique<T>();
+        return *_ins;
+    }
+
+    // Forgets the instance: the next Ins() makes a fresh one. The old one lives
+    // on to the end of the run, so references taken before stay valid. Tests
+    // call it between engines, since instances hold handles into the scene.
+    void Dispose() {
+        if (_ins) disposed_.push_back(std::move(_ins));
+    }
+
+  protected:
+    static inline std::unique_ptr<T> _ins;
+
+  private:
+    static inline std::vector<std::unique_ptr<T>> disposed_;
+};
+
+// A component placed by the scene's author; it is the instance while enabled.
+template <class T>
+class VMonoSingleton : public plat::Component {
+  public:
+    static inline plat::Ref<T> Ins;
+
+    void OnEnabled() override { Ins = plat::Ref<T>(dynamic_cast<T*>(this)); }
+    // Clears the registration even when another component of T took it over.
+    void OnDisabled() override { Ins.Reset(); }
+};
+
+// The node that holds every on-demand component singleton; kept across scenes.
+struct MonoSingletonGO {
+    static inline plat::Ref<plat::Node> go;
+};
+
+// A component made on demand on the holder node "MonoSingletonGO".
+template <class T>
+class MonoSgltnGOPrnt : public plat::Component {
+  public:
+    // True: the next change of the active scene removes the component (after
+    // AddSceneChangedEvent()).
+    static inline bool destroyOnLoad = false;
+
+    static T& Ins() {
+        if (plat::IsAbsent(MonoSingletonGO::go)) {
+            plat::Engine& engine = plat::Engine::Get();
+            plat::Node& holder = engine.sceneRoot().AddChild("MonoSingletonGO");
+            MonoSingletonGO::go = holder;
+            engine.KeepAcrossScenes(holder);
+        }
+        if (plat::IsAbsent(instance)) instance = &MonoSingletonGO::go->AddComponent<T>();
+        return *instance;
+    }
+
+    // Each call adds one more subscription; none is ever removed.
+    void AddSceneChangedEvent() {
+        plat::Ref<MonoSgltnGOPrnt> self(this);
+        plat::Engine::Get().sceneChanged.AddListener(
+            [self](const std::string& left, const std::string& entered) {
+                if (self) self->OnSceneChanged(left, entered);
+            });
+    }
+
+  private:
+    void OnSceneChanged(const std::string&, const std::string&) {
+        if (!destroyOnLoad || plat::IsAbsent(instance)) return;
+        instance->DestroyImmediate();
+        plat::Log::Info(std::string("MonoSgltnGOPrnt/OnSceneChanged()/ 已销毁 ") + T::kTypeName +
+                        "：" + (plat::IsAbsent(instance) ? "true" : "false"));
+    }
+
+    static inline plat::Ref<T> instance;
+};

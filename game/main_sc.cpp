@@ -1,0 +1,51 @@
+#include "game/main_sc.h"
+
+#include <any>
+
+#include "data/network_time.h"
+#include "data/save_data.h"
+#include "framework/some_ex_fun.h"
+#include "framework/some_utils.h"
+#include "game/on_app_sc.h"
+#include "game/start_panel.h"
+#include "platform/resources.h"
+#include "ui/tip_dlg.h"
+#include "ui/ui_mgr.h"
+
+void MainSc::initGame() {
+    SaveData::Ins().Load();
+    const plat::Ref<MainSc> self(this);
+    SomeUtils::WaitOneFrame([self] {
+        if (self) self->queryTime();
+    });
+}
+
+void MainSc::queryTime() {
+    const plat::Ref<MainSc> self(this);
+    NetworkTime& clock = NetworkTime::Ins();
+    clock.failCall = [self] {
+        if (self) self->showNetworkError();
+    };
+    clock.succCall = [self] {
+        if (self) self->gameStart();
+    };
+    clock.GetNetworkTime();
+}
+
+void MainSc::gameStart() {
+    SaveData::Ins().Init();
+    node().AddComponent<OnAppSc>();
+    UIMgr::Ins().ShowPanel<StartPanel>();
+}
+
+void MainSc::showNetworkError() {
+    if (TipDlg* tip = UIMgr::GU<TipDlg>()) {
+        tip->PopUp(std::any());
+        if (plat::Node* closeBtn = tip->GetCloseBtn()) VUtils::SomeExFun::Hide(*closeBtn);
+        tip->setTxt("错误", "请求网络失败，请检查网络连接", std::nullopt, false);
+    }
+    // At the end of the frame: this very component is running.
+    Destroy();
+}
+
+REGISTER_COMPONENT(MainSc);

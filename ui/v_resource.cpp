@@ -1,0 +1,29 @@
+#include "ui/v_resource.h"
+
+#include "platform/engine.h"
+#include "platform/resources.h"
+
+std::string VResource::ResPath(const std::string& path, MatchMode mode) {
+    switch (mode) {
+        case MatchMode::AutoMatch:
+            return "Vantle/" + path;
+        case MatchMode::UIPanel:
+            return "Vantle/Prefab/UIPanel/" + path;
+        default:
+            return path;
+    }
+}
+
+template <>
+std::shared_ptr<const plat::Prefab> VResource::LoadRes<plat::Prefab>(const std::string& path,
+                                                                     MatchMode mode) {
+    return plat::Engine::Get().resources().LoadPrefab(ResPath(path, mode));
+}
+
+template <>
+std::shared_ptr<const std::string> VResource::LoadRes<std::string>(const std::string& path,
+                                                                   MatchMode mode) {
+    auto text = plat::Engine::Get().resources().LoadText(ResPath(path, mode));
+    if (!text) return nullptr;
+    return std::make_shared<const std::string>(std::move(*text));
+}
