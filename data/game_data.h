@@ -58,10 +58,11 @@ void GameData<T>::Load() {
     plat::Log::Info("In-Load-Save");
     if (unreadable) {
         try {
-            const auto aside = plat::SaveStore::KeepAside(SAVE_LBL);
-            plat::Log::Error("GameData/Load()/存档无法读取（" + *unreadable +
-                             "），原文件已保留为 " +
-                             (aside ? aside->string() : std::string("（文件已不在）")));
+            if (const auto aside = plat::SaveStore::KeepAside(SAVE_LBL))
+                plat::Log::Error("GameData/Load()/存档无法读取（" + *unreadable +
+                                 "），原文件已保留为 " + aside->string());
+            else
+                plat::Log::Error("GameData/Load()/存档无法读取：" + *unreadable);
         } catch (const std::exception& e) {
             // Writing now would destroy the only copy of the player's progress.
             plat::Log::Error("GameData/Load()/存档无法读取（" + *unreadable +

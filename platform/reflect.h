@@ -45,8 +45,8 @@ struct Member {
 
 template <class T>
 struct FieldTable {
-    std::vector<Member<T>> fields;      // public fields, in declaration order
-    std::vector<Member<T>> properties;  // public properties: a getter and maybe a setter
+    std::vector<Member<T>> fields = {};      // public fields, in declaration order
+    std::vector<Member<T>> properties = {};  // public properties: a getter and maybe a setter
 
     const Member<T>* FindField(std::string_view name) const {
         for (const Member<T>& field : fields)

@@ -98,7 +98,7 @@ fs::path SaveStore::Folder() {
 
 void SaveStore::SetFolder(const fs::path& folder) {
     std::lock_guard lock(g_folderMutex);
-    g_folder = folder;
+    g_folder = folder.empty() ? std::nullopt : std::optional(folder);
 }
 
 fs::path SaveStore::PathOf(const std::string& key) {

@@ -34,6 +34,7 @@ class SaveStore {
     // Until set: $XDG_DATA_HOME/spotdiff, else $HOME/.local/share/spotdiff.
     // Throws std::runtime_error when neither variable is set.
     static std::filesystem::path Folder();
+    // An empty path goes back to the default.
     static void SetFolder(const std::filesystem::path& folder);
 
     // Keys are letters, digits, '_', '-' and '.', not starting with '.'.

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/network_time.h"
+#include "data/time_helper.h"
+#include "data_test_support.h"
+#include "platform/local_clock.h"
+#include "platform/log.h"
+#include "platform/sntp_responder.h"
+#include "platform/time.h"
+
+namespace {
+using namespace std::chrono_literals;
+using plat::SntpResponder;
+using testsupport::ScopedTimeZone;
+
+constexpr std::uint64_t kNtp2020 = 0xE1B65F80;  // 2020-01-01 00:00:00 universal time
+constexpr std::int64_t kUnix2020 = 1577836800;
+
+std::uint64_t NtpStamp(std::uint64_t seconds, std::uint64_t fraction) {
+    return (seconds << 32) | fraction;
+}
+
+std::string Text(DateTime time) {
+    return time.ToString("yyyy-MM-dd HH:mm:ss.fff");
+}
+
+// The clock pointed at a loopback responder; every test starts from the unset values.
+class NetworkTimeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetTimeServer("127.0.0.1", responder.port());
+        clock.receiveTimeoutMs =
+            5000;  // generous: a loopback answer takes well under a millisecond
+        clock.initTime = DateTime();
+        clock.initLocalTime = DateTime();
+        clock.initTimeSec = 0;
+        clock.succCall = [this] { calls.push_back("succ"); };
+        clock.failCall = [this] { calls.push_back("fail"); };
+        manualBefore = plat::Time::IsManualClock();
+        plat::Time::UseManualClock(true);
+        plat::Time::Reset();
+    }
+    void TearDown() override {
+        SetTimeServer(NetworkTime::DEFAULT_TIME_SERVER);
+        clock.receiveTimeoutMs = NetworkTime::RECEIVE_TIMEOUT_MS;
+        clock.succCall = nullptr;
+        clock.failCall = nullptr;
+        plat::LocalClock::SetFakeUnixTicks(std::nullopt);
+        plat::Time::UseManualClock(manualBefore);
+        plat::Time::Reset();
+    }
+
+    SntpResponder responder;
+    NetworkTime& clock = NetworkTime::Ins();
+    std::vector<std::string> calls;
+    plat::LogCapture log;
+    bool manualBefore = false;
+};
+
+TEST_F(NetworkTimeTest, InsIsOneObject) {
+    EXPECT_EQ(&NetworkTime::Ins(), &clock);
+}
+
+TEST_F(NetworkTimeTest, DefaultServerIsAPublicHostOnPort123) {
+    NetworkTime& fresh = clock;
+    SetTimeServer(NetworkTime::DEFAULT_TIME_SERVER);
+    EXPECT_EQ(fresh.TIME_SERVER_URL, "pool.ntp.org");
+    EXPECT_EQ(fresh.timeServerPort, 123);
+    EXPECT_EQ(NetworkTime::RECEIVE_TIMEOUT_MS, 5000);
+}
+
+struct DecodeCase {
+    const char* zone;
+    std::uint64_t fraction;
+    const char* initTime;
+    std::int64_t initTimeSec;
+};
+
+class NetworkTimeDecoding : public NetworkTimeTest,
+                            public ::testing::WithParamInterface<DecodeCase> {};
+
+TEST_P(NetworkTimeDecoding, TransmitTimeBecomesWallClockTimeAtUtcPlus8) {
+    const DecodeCase& c = GetParam();
+    ScopedTimeZone zone(c.zone);
+    plat::LocalClock::SetFakeUnixTicks((kUnix2020 + 42) * DateTime::TICKS_PER_SECOND);
+    responder.SetFixedTransmit(NtpStamp(kNtp2020, c.fraction));
+
+    clock.GetNetworkTime();
+
+    EXPECT_EQ(calls, std::vector<std::string>{"succ"});
+    EXPECT_EQ(Text(clock.initTime), c.initTime);
+    EXPECT_EQ(clock.initTimeSec, c.initTimeSec);
+    EXPECT_EQ(clock.initLocalTime, DateTime::Now()) << "the device clock, read after the answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, NetworkTimeDecoding,
+    ::testing::Values(
+        // Half a second: initTimeSec rounds it to the even neighbour, downwards here.
+        DecodeCase{"CST-8", 0x80000000, "2020-01-01 08:00:00.500", kUnix2020},
+        DecodeCase{"UTC0", 0x80000000, "2020-01-01 08:00:00.500", kUnix2020 + 8 * 3600},
+        // The largest fraction adds 999 ms, never a whole second.
+        DecodeCase{"CST-8", 0xFFFFFFFF, "2020-01-01 08:00:00.999", kUnix2020 + 1},
+        DecodeCase{"CST-8", 0x00000001, "2020-01-01 08:00:00.000", kUnix2020}));
+
+struct RejectCase {
+    const char* name;
+    SntpResponder::Answer answer;
+    const char* reason;  // in the log line
+};
+
+class NetworkTimeRejects : public NetworkTimeTest,
+                           public ::testing::WithParamInterface<RejectCase> {};
+
+// An answer that fails any check ends in failCall and changes none of the three values.
+TEST_P(NetworkTimeRejects, BadAnswersEndInFailCall) {
+    const RejectCase& c = GetParam();
+    responder.SetAnswer(c.answer);
+    responder.SetFixedTransmit(NtpStamp(kNtp2020, 0));
+    if (c.answer == SntpResponder::Answer::Silent) clock.receiveTimeoutMs = 200;
+    const DateTime before(2000, 1, 2, 3, 4, 5);
+    clock.initTime = before;
+    clock.initLocalTime = before;
+    clock.initTimeSec = 77;
+
+    clock.GetNetworkTime();
+
+    EXPECT_EQ(calls, std::vector<std::string>{"fail"});
+    EXPECT_EQ(responder.requestsSeen(), 1) << "the request itself was well formed";
+    EXPECT_EQ(clock.initTime, before);
+    EXPECT_EQ(clock.initLocalTime, before);
+    EXPECT_EQ(clock.initTimeSec, 77);
+    EXPECT_TRUE(log.Contains(c.reason)) << "log: " << testing::PrintToString(log.Texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, NetworkTimeRejects,
+    ::testing::Values(
+        RejectCase{"Short", SntpResponder::Answer::ShortDatagram, "47 bytes, fewer than 48"},
+        RejectCase{"WrongMode", SntpResponder::Answer::WrongMode, "mode 5, not 4"},
+        RejectCase{"KissOfDeath", SntpResponder::Answer::StratumZero, "stratum 0"},
+        RejectCase{"Unsynchronised", SntpResponder::Answer::Unsynchronised, "leap indicator 3"},
+        RejectCase{"ZeroTransmit", SntpResponder::Answer::ZeroTransmit,
+                   "transmit time stamp is zero"},
+        RejectCase{"WrongOriginate", SntpResponder::Answer::WrongOriginate, "originate"},
+        RejectCase{"NoAnswer", SntpResponder::Answer::Silent, "within 200 ms"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NetworkTimeTest, NoServerOnThePortEndsInFailCall) {
+    responder.Stop();
+    clock.GetNetworkTime();
+    EXPECT_EQ(calls, std::vector<std::string>{"fail"});
+    EXPECT_EQ(clock.initTimeSec, 0);
+}
+
+TEST_F(NetworkTimeTest, ThrowingSuccCallIsFollowedByFailCall) {
+    clock.succCall = [this] {
+        calls.push_back("succ");
+        throw std::runtime_error("title panel missing");
+    };
+    clock.GetNetworkTime();
+    EXPECT_EQ(calls, (std::vector<std::string>{"succ", "fail"}));
+    EXPECT_NE(clock.initTimeSec, 0) << "the answer was taken before succCall ran";
+    EXPECT_TRUE(log.Contains("title panel missing"));
+}
+
+TEST_F(NetworkTimeTest, ThrowingFailCallReachesTheCaller) {
+    responder.SetAnswer(SntpResponder::Answer::StratumZero);
+    clock.failCall = [] { throw std::logic_error("dialog missing"); };
+    EXPECT_THROW(clock.GetNetworkTime(), std::logic_error);
+}
+
+TEST_F(NetworkTimeTest, UnsetCallbacksAreSkipped) {
+    clock.succCall = nullptr;
+    clock.failCall = nullptr;
+    clock.GetNetworkTime();
+    responder.SetAnswer(SntpResponder::Answer::WrongMode);
+    EXPECT_NO_THROW(clock.GetNetworkTime());
+}
+
+TEST_F(NetworkTimeTest, InitTimeStoresTheCallbacksAndQueries) {
+    std::vector<std::string> mine;
+    clock.InitTime([&] { mine.push_back("ok"); }, [&] { mine.push_back("bad"); });
+    EXPECT_EQ(mine, std::vector<std::string>{"ok"});
+    responder.SetAnswer(SntpResponder::Answer::ZeroTransmit);
+    clock.GetNetworkTime();
+    EXPECT_EQ(mine, (std::vector<std::string>{"ok", "bad"}));
+}
+
+TEST_F(NetworkTimeTest, NowAddsWholeSecondsSinceTheProgramStarted) {
+    clock.initTime = DateTime(2020, 1, 1, 8, 0, 0);
+    clock.initTimeSec = kUnix2020;
+    EXPECT_EQ(clock.Now(), clock.initTime);
+    plat::Time::BeginFrame(2.9);
+    EXPECT_EQ(Text(clock.Now()), "2020-01-01 08:00:02.000");
+    EXPECT_EQ(clock.NowStamp(), kUnix2020 + 2);
+}
+
+TEST_F(NetworkTimeTest, CurrentTimeFollowsTheDeviceClock) {
+    ScopedTimeZone zone("UTC0");
+    plat::LocalClock::SetFakeUnixTicks(kUnix2020 * DateTime::TICKS_PER_SECOND);
+    responder.SetFixedTransmit(NtpStamp(kNtp2020 + 10 * 3600, 0));  // the server: 18:00 at UTC+8
+    clock.GetNetworkTime();
+    ASSERT_EQ(calls, std::vector<std::string>{"succ"});
+    EXPECT_EQ(Text(clock.GetCurrentTime()), "2020-01-01 18:00:00.000");
+
+    // The player moves the device clock on by 6 h 30 min: past midnight at UTC+8.
+    plat::LocalClock::SetFakeUnixTicks((kUnix2020 + 6 * 3600 + 1800) * DateTime::TICKS_PER_SECOND);
+    EXPECT_EQ(Text(clock.GetCurrentTime()), "2020-01-02 00:30:00.000");
+    EXPECT_EQ(Text(clock.GetDay(0)), "2020-01-02 00:00:00.000");
+    EXPECT_EQ(Text(clock.GetDay(-1)), "2020-01-01 00:00:00.000");
+    EXPECT_EQ(Text(clock.GetDay(30)), "2020-02-01 00:00:00.000");
+    EXPECT_EQ(Text(clock.Now()), "2020-01-01 18:00:00.000") << "Now ignores the device clock";
+}
+
+}  // namespace

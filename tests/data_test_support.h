@@ -1,0 +1,85 @@
+#pragma once
+// Small fixtures shared by the persistence and clock tests.
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/save_store.h"
+
+namespace testsupport {
+
+// Sets (or, with nullptr, removes) an environment variable for a scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// The device's time zone for a scope: "CST-8" is UTC+8, "UTC0" is UTC.
+class ScopedTimeZone {
+  public:
+    explicit ScopedTimeZone(const char* zone) : tz_("TZ", zone) { ::tzset(); }
+    ~ScopedTimeZone() { ::tzset(); }
+
+  private:
+    ScopedEnv tz_;
+};
+
+// A fresh folder for the save store, removed afterwards; then the store is
+// back on its default folder.
+class TempSaveFolder {
+  public:
+    TempSaveFolder() {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() /
+                ("spotdiff-data-test-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(path_);
+        plat::SaveStore::SetFolder(path_);
+    }
+    ~TempSaveFolder() {
+        plat::SaveStore::SetFolder({});
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempSaveFolder(const TempSaveFolder&) = delete;
+    TempSaveFolder& operator=(const TempSaveFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace testsupport
