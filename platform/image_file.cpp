@@ -75,9 +75,9 @@ bool SavePng(const ImageRgba& image, const std::string& path) {
         return false;
     }
     // SDL only reads the pixels here, the cast does not let it write them.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(image.rgba.data()), image.w, image.h, 32, image.w * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.w,
+                                           image.h, 32, image.w * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         Log::Error("image_file: cannot write " + path + ": " + SDL_GetError());
         return false;

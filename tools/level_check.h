@@ -56,7 +56,9 @@ struct Box {
     }
 };
 
-inline std::string LevelName(int level) { return "Lvl-" + std::to_string(level); }
+inline std::string LevelName(int level) {
+    return "Lvl-" + std::to_string(level);
+}
 
 inline const nlohmann::json* FindChild(const nlohmann::json& node, const std::string& name) {
     if (!node.contains("children") || !node["children"].is_array()) return nullptr;
@@ -87,6 +89,12 @@ inline Box NodeBox(const nlohmann::json& node) {
     const double x = Coordinate(node, "pos", 0, 0), y = Coordinate(node, "pos", 1, 0);
     const double w = Coordinate(node, "size", 0, 0), h = Coordinate(node, "size", 1, 0);
     return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+}
+
+// The node's own rectangle in its own frame, where its children are placed.
+inline Box InnerBox(const nlohmann::json& node) {
+    const Box box = NodeBox(node);
+    return {-box.Width() / 2, -box.Height() / 2, box.Width() / 2, box.Height() / 2};
 }
 
 inline bool HasUnitScale(const nlohmann::json& node) {
@@ -135,8 +143,7 @@ inline PixelRect ToPixels(const Box& box, double copyW, double copyH, int imageW
 }
 
 // Checks a copy ("Top" or "Bottom") and returns its picture, or adds problems.
-inline std::optional<plat::ImageRgba> CheckCopy(const nlohmann::json& root,
-                                                const std::string& name,
+inline std::optional<plat::ImageRgba> CheckCopy(const nlohmann::json& root, const std::string& name,
                                                 const std::string& resDir,
                                                 std::vector<std::string>& problems) {
     const nlohmann::json* copy = FindChild(root, name);
@@ -144,7 +151,7 @@ inline std::optional<plat::ImageRgba> CheckCopy(const nlohmann::json& root,
         problems.push_back("no child \"" + name + "\"");
         return std::nullopt;
     }
-    if (!NodeBox(root).Contains(NodeBox(*copy)) || !HasUnitScale(*copy)) {
+    if (!InnerBox(root).Contains(NodeBox(*copy)) || !HasUnitScale(*copy)) {
         problems.push_back(name + " does not lie inside the level's root rectangle at scale 1");
     }
     const nlohmann::json* image = FindComponent(*copy, "Image");
@@ -222,9 +229,7 @@ inline LevelResult CheckLevelJson(const nlohmann::json& root, int level,
         if (box.Width() < kMinTapSize || box.Height() < kMinTapSize) {
             problems.push_back(name + " is smaller than the minimum tap area");
         }
-        if (!Box{-bottomBox.Width() / 2, -bottomBox.Height() / 2, bottomBox.Width() / 2,
-                 bottomBox.Height() / 2}
-                 .Contains(box)) {
+        if (!InnerBox(*bottom).Contains(box)) {
             problems.push_back(name + " lies outside the Bottom copy");
         }
         for (size_t j = 0; j < spots.size(); ++j) {
@@ -266,8 +271,8 @@ inline LevelResult CheckLevelJson(const nlohmann::json& root, int level,
             problems.push_back(name + " needs a SpotTwinSc with spot \"" + spotPath + "\"");
         }
         const Box box = NodeBox(twin);
-        if (std::abs(box.left - spots[i].left) > 0.5 || std::abs(box.right - spots[i].right) > 0.5 ||
-            std::abs(box.top - spots[i].top) > 0.5 ||
+        if (std::abs(box.left - spots[i].left) > 0.5 ||
+            std::abs(box.right - spots[i].right) > 0.5 || std::abs(box.top - spots[i].top) > 0.5 ||
             std::abs(box.bottom - spots[i].bottom) > 0.5 || !HasUnitScale(twin) ||
             !twin.value("active", true)) {
             problems.push_back(name + " does not cover the same place in Top as Spot" +
@@ -352,7 +357,8 @@ inline std::vector<std::string> CheckRedCircle(const std::string& resDir) {
         const bool dark = p[0] < 50 && p[1] < 50 && p[2] < 50;
         if (p[3] == 255 && (light || dark)) edge = true;
     }
-    if (!red || !edge) problems.push_back("redCircle needs a red ring with a white or dark outline");
+    if (!red || !edge)
+        problems.push_back("redCircle needs a red ring with a white or dark outline");
     return problems;
 }
 
