@@ -1,2 +1,94 @@
-// Placeholder until the host lands.
-int main() { return 0; }
+// spotdiff: the game in a window, or headless under a QA script.
+// Exit status: 0 done, 1 a failed check or a run-time failure, 2 wrong options or script lines.
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/script.h"
+#include "data/network_time.h"
+#include "platform/ad_sdk.h"
+#include "platform/engine.h"
+#include "platform/host.h"
+#include "platform/save_store.h"
+#include "platform/sntp_responder.h"
+
+namespace {
+
+int Fail(const std::string& message, int status) {
+    std::cerr << "spotdiff: " << message << "\n";
+    return status;
+}
+
+int Run(const app::Options& options) {
+    // Everything that can be wrong with the command line is found before anything starts.
+    std::optional<app::Script> script;
+    std::string resDir;
+    try {
+        if (!options.script.empty()) script = app::LoadScript(options.script);
+        resDir = app::FindResDir(options.resDir);
+    } catch (const app::ScriptError& e) {
+        return Fail(e.what(), 2);
+    } catch (const app::UsageError& e) {
+        return Fail(e.what(), 2);
+    }
+
+    if (!options.saveDir.empty()) plat::SaveStore::SetFolder(options.saveDir);
+    std::unique_ptr<plat::SntpResponder> localTimeServer;
+    if (options.offline) {
+        localTimeServer = std::make_unique<plat::SntpResponder>();
+        SetTimeServer("127.0.0.1", localTimeServer->port());
+    } else if (options.timeServerHost) {
+        SetTimeServer(*options.timeServerHost, options.timeServerPort);
+    }
+
+    const bool headless = options.headless;
+    plat::Engine engine(resDir, headless);
+    plat::Host host(engine, headless ? plat::Host::Mode::Headless : plat::Host::Mode::Window);
+    // The ad SDK's thread ends before the scene does: its callbacks reach the game.
+    struct AdSdkStop {
+        ~AdSdkStop() { plat::adsdk::AdSdk::Shutdown(); }
+    } adSdkStop;
+    if (!engine.LoadScene(options.scene))
+        return Fail("cannot load the scene '" + options.scene + "' from " + resDir, 1);
+
+    int status = 0;
+    if (script) {
+        const app::ScriptOutcome outcome = app::RunScript(*script, host);
+        if (outcome.exitStatus != 0) {
+            std::cerr << "spotdiff: " << outcome.failure << "\n";
+            status = outcome.exitStatus;
+        }
+    } else if (headless) {
+        host.RunFrame();  // the scene's first frame
+    }
+    // A window stays open after its script until it is closed.
+    if (!headless && status == 0) host.RunUntilQuit();
+    host.Quit();
+    if (!options.screenshot.empty() && !host.SaveScreenshot(options.screenshot))
+        status = Fail("cannot write the screenshot " + options.screenshot, 1);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::Options options;
+    try {
+        options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const app::UsageError& e) {
+        return Fail(std::string(e.what()) + " (see --help)", 2);
+    }
+    if (options.help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+    try {
+        return Run(options);
+    } catch (const std::exception& e) {
+        return Fail(e.what(), 1);
+    }
+}

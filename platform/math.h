@@ -46,4 +46,12 @@ struct Rect {
     Vec2 Center() const { return {left + width / 2, bottom + height / 2}; }
 };
 
+// The overlap of two rectangles; zero width or height when they do not meet.
+inline Rect Intersect(const Rect& a, const Rect& b) {
+    const float left = std::fmax(a.left, b.left), bottom = std::fmax(a.bottom, b.bottom);
+    const float right = std::fmin(a.left + a.width, b.left + b.width);
+    const float top = std::fmin(a.bottom + a.height, b.bottom + b.height);
+    return {left, bottom, std::fmax(0.0f, right - left), std::fmax(0.0f, top - bottom)};
+}
+
 }  // namespace plat

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of spotdiff.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string resDir;  // empty: found by FindResDir
+    std::string saveDir;
+    std::optional<std::string> timeServerHost;
+    std::uint16_t timeServerPort = 123;
+    bool offline = false;
+    std::string script;
+    std::string screenshot;
+    std::string scene = "Scenes/Main";
+    bool help = false;
+};
+
+// A wrong option; the message says which.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments after the program name. Throws UsageError.
+Options ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+// The res/ folder: the option's value, else $SPOTDIFF_RES, else ./res, else the
+// source tree's res/. Throws UsageError when the chosen folder does not exist.
+std::string FindResDir(const std::string& option);
+
+}  // namespace app

@@ -1,0 +1,199 @@
+#include "platform/host.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/ad_sdk.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/time.h"
+
+namespace plat {
+
+Host::Host(Engine& engine, Mode mode) : engine_(engine), mode_(mode) {
+    if (mode == Mode::Headless && !Time::IsManualClock())
+        throw std::logic_error("a headless host needs an engine on the manual clock");
+    // The event system alone needs no display; it turns SIGTERM into a quit event.
+    sdlSystems_ = mode == Mode::Window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : SDL_INIT_EVENTS;
+    if (SDL_InitSubSystem(sdlSystems_) != 0) {
+        const std::string reason = SDL_GetError();
+        sdlSystems_ = 0;
+        throw std::runtime_error("host: SDL cannot start" +
+                                 std::string(mode == Mode::Window ? " a display" : "") + ": " +
+                                 reason + (mode == Mode::Window ? " (try --headless)" : ""));
+    }
+    try {
+        if (mode == Mode::Window) {
+            window_.reset(SDL_CreateWindow("spotdiff", SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
+                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN));
+            if (!window_)
+                throw std::runtime_error(std::string("host: cannot open a window: ") +
+                                         SDL_GetError());
+            SDL_SetWindowMinimumSize(window_.get(), kWindowWidth / 4, kWindowHeight / 4);
+            renderer_ = Renderer::ForWindow(engine, window_.get());
+        } else {
+            renderer_ = Renderer::Offscreen(engine);
+        }
+    } catch (...) {
+        renderer_.reset();
+        window_.reset();
+        SDL_QuitSubSystem(sdlSystems_);
+        throw;
+    }
+    // The ad SDK's main-thread work runs at the start of every frame.
+    adsdk::MainThreadDispatcher& dispatcher = adsdk::MainThreadDispatcher::Instance();
+    engine_.AddPreFrameService([&dispatcher] { dispatcher.Drain(); });
+}
+
+Host::~Host() {
+    renderer_.reset();
+    window_.reset();
+    if (sdlSystems_) SDL_QuitSubSystem(sdlSystems_);
+}
+
+void Host::RunFrame() {
+    const double start = Time::MonotonicSeconds();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    if (quit_) return;
+    if (mode_ == Mode::Headless) {
+        engine_.Step(kFrameSeconds);
+        return;
+    }
+    const double delta = lastFrameStart_ < 0 ? kFrameSeconds : start - lastFrameStart_;
+    lastFrameStart_ = start;
+    engine_.Step(delta);
+    if (!hidden_) {
+        renderer_->Draw();
+        renderer_->Present();
+    }
+    // Without vsync (or while hidden) the frame would return at once: sleep the rest.
+    const double spent = Time::MonotonicSeconds() - start;
+    if (spent < kFrameSeconds)
+        SDL_Delay(static_cast<Uint32>(std::floor((kFrameSeconds - spent) * 1000)));
+}
+
+void Host::RunFor(double seconds) {
+    if (mode_ == Mode::Headless) {
+        const long long frames = std::llround(seconds / kFrameSeconds);
+        for (long long i = 0; i < frames && !quit_; ++i) RunFrame();
+        return;
+    }
+    const double end = Time::MonotonicSeconds() + seconds;
+    while (!quit_ && Time::MonotonicSeconds() < end) RunFrame();
+}
+
+void Host::RunUntilQuit() {
+    while (!quit_) RunFrame();
+}
+
+void Host::TapAt(Vec2 design) {
+    engine_.input().Tap(design);
+}
+
+void Host::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    engine_.NotifyPause(paused);
+}
+
+void Host::Quit() {
+    quit_ = true;
+    if (quitNotified_) return;
+    quitNotified_ = true;
+    engine_.NotifyQuit();
+}
+
+bool Host::SaveScreenshot(const std::string& path) {
+    return renderer_->SaveScreenshot(path);
+}
+
+Vec2 Host::WindowToDesign(float x, float y) const {
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(window_.get(), &windowW, &windowH);
+    const Letterbox box = renderer_->letterbox();
+    // The renderer's pixels can be finer than the window's points (high-DPI displays).
+    int outputW = windowW, outputH = windowH;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window_.get()), &outputW, &outputH);
+    return box.ToDesign({x * outputW / std::max(1, windowW), y * outputH / std::max(1, windowH)});
+}
+
+void Host::HandleEvent(const SDL_Event& event) {
+    Input& input = engine_.input();
+    switch (event.type) {
+        case SDL_QUIT:
+            Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    Quit();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    hidden_ = true;
+                    SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    hidden_ = false;
+                    SetPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    SetPaused(false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; the finger events serve
+        // them.
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                mouseDown_ = true;
+                input.PointerDown(WindowToDesign(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID)
+                input.PointerMove(WindowToDesign(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (mouseDown_ && event.button.button == SDL_BUTTON_LEFT &&
+                event.button.which != SDL_TOUCH_MOUSEID) {
+                mouseDown_ = false;
+                input.PointerUp(WindowToDesign(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window.
+            int windowW = 1, windowH = 1;
+            SDL_GetWindowSize(window_.get(), &windowW, &windowH);
+            const Vec2 at = WindowToDesign(event.tfinger.x * windowW, event.tfinger.y * windowH);
+            if (event.type == SDL_FINGERDOWN && finger_ < 0) {
+                finger_ = event.tfinger.fingerId;
+                input.PointerDown(at);
+            } else if (event.tfinger.fingerId == finger_) {
+                if (event.type == SDL_FINGERMOTION) {
+                    input.PointerMove(at);
+                } else if (event.type == SDL_FINGERUP) {
+                    finger_ = -1;
+                    input.PointerUp(at);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,78 @@
+#pragma once
+// Runs the engine frame by frame. In a window: pointer input, the application
+// pause while the window is minimised or loses focus, quit when it is closed
+// (or the process gets SIGTERM), at most 60 frames a second. Headless: no
+// window, 60 Hz frames on the manual clock, drawn off-screen when a picture is
+// asked for.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/math.h"
+#include "platform/renderer.h"
+
+union SDL_Event;
+
+namespace plat {
+
+class Engine;
+
+class Host {
+  public:
+    enum class Mode { Window, Headless };
+    static constexpr double kFrameSeconds = 1.0 / 60;
+    static constexpr int kWindowWidth = 540;
+    static constexpr int kWindowHeight = 960;
+
+    // Headless needs an engine on the manual clock. Throws std::runtime_error
+    // when SDL, the window or the font cannot be had.
+    Host(Engine& engine, Mode mode);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    Mode mode() const { return mode_; }
+    Engine& engine() { return engine_; }
+    Renderer& renderer() { return *renderer_; }
+
+    // One frame. Window: events, a step by the measured real time, drawing, then
+    // waiting for the display or the 60 fps cap. Headless: a 1/60 s step.
+    void RunFrame();
+    // Frames for that many seconds (headless: whole 60 Hz frames; window: real
+    // time), or until a quit.
+    void RunFor(double seconds);
+    // Frames until the window is closed or Quit is called.
+    void RunUntilQuit();
+
+    // A finger pressed and lifted at a point in design coordinates.
+    void TapAt(Vec2 design);
+    // Application pause or resume; a repeat of the current state notifies nothing.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    // Sends the quit notification (once) and stops the frame loop.
+    void Quit();
+    bool quitRequested() const { return quit_; }
+
+    // Draws the current frame and writes it as PNG; false, with a log line, on failure.
+    bool SaveScreenshot(const std::string& path);
+
+  private:
+    void HandleEvent(const SDL_Event& event);
+    // Window coordinates (SDL points) to design coordinates.
+    Vec2 WindowToDesign(float x, float y) const;
+
+    Engine& engine_;
+    Mode mode_;
+    std::uint32_t sdlSystems_ = 0;
+    SdlPtr<SDL_Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    double lastFrameStart_ = -1;
+    bool paused_ = false;
+    bool hidden_ = false;
+    bool quit_ = false;
+    bool quitNotified_ = false;
+    bool mouseDown_ = false;
+    std::int64_t finger_ = -1;  // the one finger followed, or -1
+};
+
+}  // namespace plat

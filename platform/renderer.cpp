@@ -1,0 +1,569 @@
+#include "platform/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+
+namespace plat {
+
+void SdlDeleter::operator()(SDL_Renderer* renderer) const {
+    SDL_DestroyRenderer(renderer);
+}
+void SdlDeleter::operator()(SDL_Surface* surface) const {
+    SDL_FreeSurface(surface);
+}
+void SdlDeleter::operator()(SDL_Texture* texture) const {
+    SDL_DestroyTexture(texture);
+}
+void SdlDeleter::operator()(SDL_Window* window) const {
+    SDL_DestroyWindow(window);
+}
+
+// --- canvas placement ---
+
+Letterbox Letterbox::Fit(int outputWidth, int outputHeight) {
+    Letterbox box;
+    box.scale = std::min(static_cast<float>(outputWidth) / kDesignWidth,
+                         static_cast<float>(outputHeight) / kDesignHeight);
+    box.left = (outputWidth - kDesignWidth * box.scale) / 2;
+    box.top = (outputHeight - kDesignHeight * box.scale) / 2;
+    return box;
+}
+
+Vec2 Letterbox::ToOutput(Vec2 design) const {
+    return {left + (design.x + kDesignWidth / 2.0f) * scale,
+            top + (kDesignHeight / 2.0f - design.y) * scale};
+}
+
+Vec2 Letterbox::ToDesign(Vec2 output) const {
+    return {(output.x - left) / scale - kDesignWidth / 2.0f,
+            kDesignHeight / 2.0f - (output.y - top) / scale};
+}
+
+// --- rich-text markup ---
+
+namespace {
+std::optional<Color> HexColor(std::string_view hex, float alpha) {
+    if (hex.size() != 6) return std::nullopt;
+    unsigned value = 0;
+    for (char ch : hex) {
+        const int digit = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
+                          : (ch >= 'a' && ch <= 'f')                   ? ch - 'a' + 10
+                          : (ch >= 'A' && ch <= 'F')                   ? ch - 'A' + 10
+                                                                       : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return Color{((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f,
+                 (value & 0xFF) / 255.0f, alpha};
+}
+}  // namespace
+
+std::vector<TextRun> ParseMarkup(std::string_view markup, Color base, bool bold) {
+    std::vector<TextRun> runs;
+    std::vector<Color> colors{base};
+    int boldDepth = bold ? 1 : 0;
+    std::string pending;
+    auto flush = [&] {
+        if (pending.empty()) return;
+        runs.push_back({std::move(pending), colors.back(), boldDepth > 0});
+        pending.clear();
+    };
+    std::size_t i = 0;
+    while (i < markup.size()) {
+        const std::string_view rest = markup.substr(i);
+        const std::size_t close = rest.find('>');
+        if (rest[0] == '<' && close != std::string_view::npos) {
+            const std::string_view tag = rest.substr(0, close + 1);
+            std::optional<Color> opened;
+            if (tag.starts_with("<color=#"))
+                opened = HexColor(tag.substr(8, tag.size() - 9), base.a);
+            const bool known = opened || tag == "<b>" || (tag == "</b>" && boldDepth > 0) ||
+                               (tag == "</color>" && colors.size() > 1);
+            if (known) {
+                flush();
+                if (opened)
+                    colors.push_back(*opened);
+                else if (tag == "</color>")
+                    colors.pop_back();
+                else
+                    boldDepth += tag == "<b>" ? 1 : -1;
+                i += tag.size();
+                continue;
+            }
+        }
+        pending += markup[i++];
+    }
+    flush();
+    return runs;
+}
+
+// --- fonts ---
+
+namespace {
+constexpr const char* kFontPattern = "sans-serif:lang=zh-cn";
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr char32_t kProbeGlyph = U'你';
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+};
+
+std::optional<FontFile> FontconfigMatch(const char* pattern) {
+    static std::once_flag once;
+    std::call_once(once, [] { FcInit(); });
+    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!wanted) return std::nullopt;
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+    FcPatternDestroy(wanted);
+    if (!match) return std::nullopt;
+    std::optional<FontFile> found;
+    FcChar8* file = nullptr;
+    int index = 0;
+    FcCharSet* glyphs = nullptr;
+    // fontconfig answers with its best guess even when no font covers the language.
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &glyphs) == FcResultMatch &&
+        FcCharSetHasChar(glyphs, kProbeGlyph)) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        found = FontFile{reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+bool HasChineseGlyphs(const FontFile& file) {
+    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), 16, file.index);
+    if (!font) return false;
+    const bool has = TTF_GlyphIsProvided32(font, kProbeGlyph) != 0;
+    TTF_CloseFont(font);
+    return has;
+}
+
+FontFile FindChineseFont() {
+    if (auto file = FontconfigMatch(kFontPattern); file && HasChineseGlyphs(*file)) return *file;
+    if (FontFile fallback{kFallbackFont, 0}; HasChineseGlyphs(fallback)) return fallback;
+    throw std::runtime_error(std::string("renderer: no font with Chinese glyphs: fontconfig \"") +
+                             kFontPattern + "\" found none and " + kFallbackFont +
+                             " is missing (install fonts-wqy-microhei)");
+}
+}  // namespace
+
+class Renderer::Fonts {
+  public:
+    Fonts() {
+        if (TTF_Init() != 0)
+            throw std::runtime_error(std::string("renderer: SDL_ttf: ") + TTF_GetError());
+        try {
+            file_ = FindChineseFont();
+        } catch (...) {
+            TTF_Quit();
+            throw;
+        }
+    }
+    ~Fonts() {
+        for (auto& [key, font] : open_) TTF_CloseFont(font);
+        TTF_Quit();
+    }
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    const std::string& file() const { return file_.path; }
+
+    // Null, with a log line, when the font cannot be opened at that size.
+    TTF_Font* Get(int pixelSize, bool bold) {
+        const auto key = std::make_pair(pixelSize, bold);
+        if (auto it = open_.find(key); it != open_.end()) return it->second;
+        TTF_Font* font = TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
+        if (!font) {
+            Log::Error("renderer: cannot open font " + file_.path + ": " + TTF_GetError());
+            return nullptr;
+        }
+        if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        open_.emplace(key, font);
+        return font;
+    }
+
+  private:
+    FontFile file_;
+    std::map<std::pair<int, bool>, TTF_Font*> open_;
+};
+
+// --- text layout ---
+
+namespace {
+// The code point starting at `i`, and the index after it; a broken byte counts alone.
+std::pair<char32_t, std::size_t> NextCodepoint(std::string_view s, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const int length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
+    if (length == 0 || i + length > s.size()) return {0xFFFD, i + 1};
+    char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return {cp, i + length};
+}
+
+// Scripts without spaces between words (Chinese, Japanese, full-width signs)
+// may break after any character.
+bool BreaksAnywhere(char32_t cp) {
+    return cp >= 0x2E80;
+}
+
+// A unit of line breaking: a word, a space, one wide character, or a line end.
+struct Piece {
+    int run = 0;
+    std::string text;
+    int width = 0;
+    bool space = false;
+    bool newline = false;
+};
+
+SDL_Color ToSdl(Color c) {
+    auto channel = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+}  // namespace
+
+SdlPtr<SDL_Surface> Renderer::RenderText(const Label& label, const LabelLook& look) {
+    const Color rgb{look.r / 255.0f, look.g / 255.0f, look.b / 255.0f, 1};
+    const std::vector<TextRun> runs = look.rich
+                                          ? ParseMarkup(label.text(), rgb, look.bold)
+                                          : std::vector<TextRun>{{label.text(), rgb, look.bold}};
+    TTF_Font* regular = fonts_->Get(look.pixelSize, false);
+    TTF_Font* boldFont = fonts_->Get(look.pixelSize, true);
+    if (!regular || !boldFont) return nullptr;
+    auto fontOf = [&](int run) { return runs[run].bold ? boldFont : regular; };
+    auto measure = [&](int run, const std::string& text) {
+        int w = 0;
+        TTF_SizeUTF8(fontOf(run), text.c_str(), &w, nullptr);
+        return w;
+    };
+
+    std::vector<std::vector<Piece>> lines(1);
+    int lineWidth = 0;
+    auto place = [&](Piece piece) {
+        if (piece.newline) {
+            lines.emplace_back();
+            lineWidth = 0;
+            return;
+        }
+        if (look.wrapWidth > 0 && lineWidth + piece.width > look.wrapWidth &&
+            !lines.back().empty()) {
+            lines.emplace_back();
+            lineWidth = 0;
+            if (piece.space) return;  // the break takes the place of the space
+        }
+        lineWidth += piece.width;
+        lines.back().push_back(std::move(piece));
+    };
+    for (int r = 0; r < static_cast<int>(runs.size()); ++r) {
+        const std::string_view text = runs[r].text;
+        std::string word;
+        auto flushWord = [&] {
+            if (word.empty()) return;
+            const int width = measure(r, word);
+            if (look.wrapWidth <= 0 || width <= look.wrapWidth) {
+                place({r, std::move(word), width});
+            } else {  // longer than a line: break it between characters
+                for (std::size_t i = 0; i < word.size();) {
+                    const std::size_t next = NextCodepoint(word, i).second;
+                    std::string one = word.substr(i, next - i);
+                    const int w = measure(r, one);
+                    place({r, std::move(one), w});
+                    i = next;
+                }
+            }
+            word.clear();
+        };
+        for (std::size_t i = 0; i < text.size();) {
+            const auto [cp, next] = NextCodepoint(text, i);
+            std::string one(text.substr(i, next - i));
+            i = next;
+            if (cp == '\n') {
+                flushWord();
+                place({r, "", 0, false, true});
+            } else if (cp == ' ' || cp == '\t') {
+                flushWord();
+                place({r, " ", measure(r, " "), true});
+            } else if (BreaksAnywhere(cp)) {
+                flushWord();
+                const int w = measure(r, one);
+                place({r, std::move(one), w});
+            } else {
+                word += one;
+            }
+        }
+        flushWord();
+    }
+
+    // Each line: its runs of one look rendered as strips.
+    struct Line {
+        std::vector<SdlPtr<SDL_Surface>> strips;
+        int width = 0;
+    };
+    std::vector<Line> rendered;
+    int textureWidth = 0;
+    for (auto& pieces : lines) {
+        while (!pieces.empty() && pieces.back().space) pieces.pop_back();
+        Line line;
+        for (std::size_t i = 0; i < pieces.size();) {
+            std::string text;
+            const int run = pieces[i].run;
+            for (; i < pieces.size() && pieces[i].run == run; ++i) text += pieces[i].text;
+            SDL_Surface* strip =
+                TTF_RenderUTF8_Blended(fontOf(run), text.c_str(), ToSdl(runs[run].color));
+            if (!strip) {
+                Log::Error(std::string("renderer: cannot draw text: ") + TTF_GetError());
+                continue;
+            }
+            line.width += strip->w;
+            line.strips.emplace_back(strip);
+        }
+        textureWidth = std::max(textureWidth, line.width);
+        rendered.push_back(std::move(line));
+    }
+    if (textureWidth == 0) return nullptr;
+
+    const int lineSkip = TTF_FontLineSkip(regular);
+    const int height = static_cast<int>(rendered.size()) * lineSkip;
+    SdlPtr<SDL_Surface> surface(
+        SDL_CreateRGBSurfaceWithFormat(0, textureWidth, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) {
+        Log::Error(std::string("renderer: cannot make a text surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    for (std::size_t l = 0; l < rendered.size(); ++l) {
+        const Line& line = rendered[l];
+        int x = look.align == TextAlign::Left    ? 0
+                : look.align == TextAlign::Right ? textureWidth - line.width
+                                                 : (textureWidth - line.width) / 2;
+        for (const auto& strip : line.strips) {
+            // Copy the glyph pixels as they are: blending onto the clear surface would darken
+            // edges.
+            SDL_SetSurfaceBlendMode(strip.get(), SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, static_cast<int>(l) * lineSkip, strip->w, strip->h};
+            SDL_BlitSurface(strip.get(), nullptr, surface.get(), &at);
+            x += strip->w;
+        }
+    }
+    return surface;
+}
+
+// --- the renderer ---
+
+std::unique_ptr<Renderer> Renderer::Offscreen(Engine& engine, int width, int height) {
+    SdlPtr<SDL_Surface> target(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!target)
+        throw std::runtime_error(std::string("renderer: cannot make the off-screen picture: ") +
+                                 SDL_GetError());
+    SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+    if (!renderer)
+        throw std::runtime_error(std::string("renderer: no software renderer: ") + SDL_GetError());
+    return std::unique_ptr<Renderer>(new Renderer(engine, std::move(renderer), std::move(target)));
+}
+
+std::unique_ptr<Renderer> Renderer::ForWindow(Engine& engine, SDL_Window* window) {
+    SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer)
+        throw std::runtime_error(std::string("renderer: no renderer for the window: ") +
+                                 SDL_GetError());
+    return std::unique_ptr<Renderer>(new Renderer(engine, std::move(renderer), nullptr));
+}
+
+Renderer::Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Surface> target)
+    : engine_(engine), target_(std::move(target)), renderer_(std::move(renderer)) {
+    fonts_ = std::make_unique<Fonts>();
+    IMG_Init(IMG_INIT_PNG);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0)
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    box_ = letterbox();
+}
+
+Renderer::~Renderer() = default;
+
+const std::string& Renderer::fontFile() const {
+    return fonts_->file();
+}
+
+Letterbox Renderer::letterbox() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    return Letterbox::Fit(w, h);
+}
+
+void Renderer::Draw() {
+    box_ = letterbox();
+    SDL_Renderer* r = renderer_.get();
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    DrawTree(engine_.sceneRoot(), std::nullopt);
+    DrawTree(engine_.keptRoot(), std::nullopt);
+    SDL_RenderSetClipRect(r, nullptr);
+    std::erase_if(labels_, [](const auto& entry) { return !entry.second.label; });
+}
+
+void Renderer::Present() {
+    if (!target_) SDL_RenderPresent(renderer_.get());
+}
+
+void Renderer::DrawTree(Node& node, std::optional<Rect> clip) {
+    if (!node.activeInHierarchy()) return;
+    const Rect rect = node.WorldRect();
+    for (Component* c : node.Components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* label = dynamic_cast<Label*>(c))
+            DrawLabel(*label, rect);
+        else if (auto* image = dynamic_cast<Image*>(c))
+            DrawImage(*image, rect);
+    }
+    const auto* mask = node.GetComponent<RectMask>();
+    const bool masks = mask && mask->isActiveAndEnabled();
+    const std::optional<Rect> outer = clip;
+    if (masks) {
+        clip = clip ? Intersect(*clip, rect) : rect;
+        if (clip->width <= 0 || clip->height <= 0) return;  // nothing of the subtree shows
+        SetClip(clip);
+    }
+    for (std::size_t i = 0; i < node.childCount(); ++i) DrawTree(*node.child(i), clip);
+    if (masks) SetClip(outer);
+}
+
+void Renderer::SetClip(const std::optional<Rect>& clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_.get(), nullptr);
+        return;
+    }
+    const Vec2 topLeft = box_.ToOutput({clip->left, clip->bottom + clip->height});
+    const Vec2 bottomRight = box_.ToOutput({clip->left + clip->width, clip->bottom});
+    const int x0 = static_cast<int>(std::floor(topLeft.x)),
+              y0 = static_cast<int>(std::floor(topLeft.y));
+    const SDL_Rect pixels{x0, y0, static_cast<int>(std::ceil(bottomRight.x)) - x0,
+                          static_cast<int>(std::ceil(bottomRight.y)) - y0};
+    SDL_RenderSetClipRect(renderer_.get(), &pixels);
+}
+
+void Renderer::DrawImage(const Image& image, const Rect& rect) {
+    const SDL_Color color = ToSdl(image.color());
+    if (color.a == 0 || rect.width <= 0 || rect.height <= 0) return;
+    const Vec2 topLeft = box_.ToOutput({rect.left, rect.bottom + rect.height});
+    const SDL_FRect dst{topLeft.x, topLeft.y, rect.width * box_.scale, rect.height * box_.scale};
+    SDL_Renderer* r = renderer_.get();
+    if (image.sprite().empty()) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(r, &dst);
+        return;
+    }
+    SDL_Texture* picture = Picture(image.sprite());
+    if (!picture) return;
+    SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(picture, color.a);
+    SDL_RenderCopyF(r, picture, nullptr, &dst);
+}
+
+SDL_Texture* Renderer::Picture(const std::string& path) {
+    if (auto it = pictures_.find(path); it != pictures_.end()) return it->second.get();
+    const std::string file = engine_.resources().FilePath(path, ".png");
+    SdlPtr<SDL_Texture> texture(IMG_LoadTexture(renderer_.get(), file.c_str()));
+    if (texture) {
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    } else {
+        Log::Error("renderer: picture not loaded: " + path + ": " + IMG_GetError());
+    }
+    return pictures_.emplace(path, std::move(texture)).first->second.get();
+}
+
+void Renderer::DrawLabel(Label& label, const Rect& rect) {
+    const SDL_Color color = ToSdl(label.color());
+    if (label.text().empty() || color.a == 0) return;
+    // Drawn at a whole font size, stretched by what the rounding left.
+    const float exact = label.fontSize() * std::abs(label.node().worldScale().y) * box_.scale;
+    if (exact < 1) return;
+    const int pixelSize = static_cast<int>(std::lround(exact));
+    const float stretch = exact / pixelSize;
+    const int wrapWidth = rect.width > 0 ? static_cast<int>(rect.width * box_.scale / stretch) : 0;
+    const LabelLook look{
+        label.revision(), pixelSize, wrapWidth,  color.r,
+        color.g,          color.b,   label.bold, dynamic_cast<RichText*>(&label) != nullptr,
+        label.align};
+    const LabelTexture& entry = LabelTextureFor(label, look);
+    if (!entry.texture) return;
+    const float w = entry.width * stretch, h = entry.height * stretch;
+    const Vec2 topLeft = box_.ToOutput({rect.left, rect.bottom + rect.height});
+    const float boxWidth = rect.width * box_.scale, boxHeight = rect.height * box_.scale;
+    const float x = label.align == TextAlign::Left    ? topLeft.x
+                    : label.align == TextAlign::Right ? topLeft.x + boxWidth - w
+                                                      : topLeft.x + (boxWidth - w) / 2;
+    const SDL_FRect dst{x, topLeft.y + (boxHeight - h) / 2, w, h};
+    SDL_SetTextureAlphaMod(entry.texture.get(), color.a);
+    SDL_RenderCopyF(renderer_.get(), entry.texture.get(), nullptr, &dst);
+}
+
+Renderer::LabelTexture& Renderer::LabelTextureFor(Label& label, const LabelLook& look) {
+    const Ref<Label> ref(label);
+    LabelTexture& entry = labels_[ref.Key()];
+    if (entry.label == ref && entry.look == look) return entry;
+    entry = LabelTexture{ref, look, nullptr, 0, 0};
+    ++labelTexturesMade_;
+    SdlPtr<SDL_Surface> surface = RenderText(label, look);
+    if (!surface) return entry;
+    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
+    if (!entry.texture) {
+        Log::Error(std::string("renderer: cannot make a text texture: ") + SDL_GetError());
+        return entry;
+    }
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
+    entry.width = surface->w;
+    entry.height = surface->h;
+    return entry;
+}
+
+ImageRgba Renderer::Capture() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    ImageRgba image = MakeImage(w, h);
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+    if (w <= 0 || h <= 0 ||
+        SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             w * 4) != 0) {
+        Log::Error(std::string("renderer: cannot read the frame back: ") + SDL_GetError());
+        return {};
+    }
+    return image;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    Draw();
+    const ImageRgba frame = Capture();
+    return frame.w > 0 && SavePng(frame, path);
+}
+
+}  // namespace plat

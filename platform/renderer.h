@@ -1,0 +1,138 @@
+#pragma once
+// Draws the engine's scene onto an SDL renderer: a window's, or an off-screen
+// one over a picture in memory. Tree order is draw order (later siblings above
+// earlier ones, the scene before the nodes kept across scenes); inactive nodes
+// and disabled graphics are not drawn. The design canvas is scaled to fit the
+// output and centred, with black bars where it does not reach.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/image_file.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace plat {
+
+class Engine;
+class Node;
+
+inline constexpr int kDesignWidth = 1080;
+inline constexpr int kDesignHeight = 1920;
+
+// Frees SDL objects held in unique_ptr.
+struct SdlDeleter {
+    void operator()(SDL_Renderer* renderer) const;
+    void operator()(SDL_Surface* surface) const;
+    void operator()(SDL_Texture* texture) const;
+    void operator()(SDL_Window* window) const;
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+// Where the design canvas lies in an output of a given pixel size. Design
+// coordinates have their origin at the canvas centre, y up; output pixels
+// count from the top-left corner, y down.
+struct Letterbox {
+    float scale = 1;
+    float left = 0;  // output x of the canvas's left edge
+    float top = 0;   // output y of its top edge
+    static Letterbox Fit(int outputWidth, int outputHeight);
+    Vec2 ToOutput(Vec2 design) const;
+    Vec2 ToDesign(Vec2 output) const;
+};
+
+// A stretch of text with one look.
+struct TextRun {
+    std::string text;
+    Color color;
+    bool bold = false;
+};
+// Splits <color=#RRGGBB>..</color> and <b>..</b> markup into runs; a tag's
+// colour replaces `base` (alpha stays the label's). Anything else, unknown or
+// stray tags included, is kept as text.
+std::vector<TextRun> ParseMarkup(std::string_view markup, Color base, bool bold);
+
+class Renderer {
+  public:
+    // A software renderer over a picture of the given size; needs no display.
+    static std::unique_ptr<Renderer> Offscreen(Engine& engine, int width = kDesignWidth,
+                                               int height = kDesignHeight);
+    // Draws into a window (which must outlive the renderer); vsynced when the
+    // system allows. Throws std::runtime_error when no renderer can be had.
+    static std::unique_ptr<Renderer> ForWindow(Engine& engine, SDL_Window* window);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the scene into the back buffer.
+    void Draw();
+    // Shows the drawn frame (windows only).
+    void Present();
+    // The frame drawn last, read back; call it before Present.
+    ImageRgba Capture();
+    // Draws the current frame and writes it as PNG; false, with a log line, on failure.
+    bool SaveScreenshot(const std::string& path);
+
+    // The canvas placement for the current output size.
+    Letterbox letterbox() const;
+    bool vsync() const { return vsync_; }
+    const std::string& fontFile() const;
+
+    // Cache figures, for tests.
+    std::size_t cachedLabelCount() const { return labels_.size(); }
+    int labelTexturesMade() const { return labelTexturesMade_; }
+    std::size_t cachedPictureCount() const { return pictures_.size(); }
+
+  private:
+    class Fonts;
+    // Everything the label texture depends on; a change makes it again.
+    struct LabelLook {
+        unsigned revision = 0;
+        int pixelSize = 0;
+        int wrapWidth = 0;
+        std::uint8_t r = 0, g = 0, b = 0;
+        bool bold = false;
+        bool rich = false;
+        TextAlign align = TextAlign::Center;
+        friend bool operator==(const LabelLook&, const LabelLook&) = default;
+    };
+    struct LabelTexture {
+        Ref<Label> label;
+        LabelLook look;
+        SdlPtr<SDL_Texture> texture;  // null for empty text
+        int width = 0;
+        int height = 0;
+    };
+
+    Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Surface> target);
+    void DrawTree(Node& node, std::optional<Rect> clip);
+    void SetClip(const std::optional<Rect>& clip);
+    void DrawImage(const Image& image, const Rect& rect);
+    void DrawLabel(Label& label, const Rect& rect);
+    SDL_Texture* Picture(const std::string& path);
+    LabelTexture& LabelTextureFor(Label& label, const LabelLook& look);
+    SdlPtr<SDL_Surface> RenderText(const Label& label, const LabelLook& look);
+
+    Engine& engine_;
+    SdlPtr<SDL_Surface> target_;  // the off-screen picture, or null for a window
+    SdlPtr<SDL_Renderer> renderer_;
+    std::unique_ptr<Fonts> fonts_;
+    bool vsync_ = false;
+    Letterbox box_;
+    std::map<std::string, SdlPtr<SDL_Texture>> pictures_;  // null: could not be loaded
+    std::map<std::uint64_t, LabelTexture> labels_;
+    int labelTexturesMade_ = 0;
+};
+
+}  // namespace plat
