@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include "platform/input.h"
@@ -72,7 +73,11 @@ Node* Engine::FindByPath(std::string_view path) const {
         int wanted = 0;
         if (const auto open = segment.find('['); open != std::string_view::npos &&
                                                  segment.back() == ']') {
-            wanted = std::atoi(std::string(segment.substr(open + 1)).c_str());
+            // "Name[i]": a malformed index finds nothing rather than the first one.
+            const char* first = segment.data() + open + 1;
+            const char* last = segment.data() + segment.size() - 1;
+            const auto [end, error] = std::from_chars(first, last, wanted);
+            if (error != std::errc() || end != last || first == last || wanted < 0) return nullptr;
             segment = segment.substr(0, open);
         }
         for (Node* c : candidates)
@@ -155,30 +160,29 @@ void Engine::StartStepRoutine(Component& owner, std::function<bool()> keepGoing)
 }
 
 void Engine::RunRoutines() {
-    // Routines started while these run join from the next frame.
+    // Routines started while these run join from the next frame, after the older ones.
     std::vector<Routine> running = std::move(routines_);
     routines_.clear();
     const double now = Time::realtimeSinceStartup();
+    std::vector<Routine> kept;
     for (auto& r : running) {
         if (!r.owner) continue;
         bool keep = true;
         if (r.everySecond) {
-            while (r.owner && now >= r.nextSecond) {
+            // At most once a frame: after a long frame (the app was away) the missed
+            // seconds are skipped, not run in a burst.
+            if (now >= r.nextSecond) {
                 r.nextSecond += 1.0;
+                if (r.nextSecond <= now) r.nextSecond = now + 1.0;
                 r.everySecond();
             }
         } else {
             keep = r.step();
         }
-        if (keep && r.owner) routines_.push_back(std::move(r));
+        if (keep && r.owner) kept.push_back(std::move(r));
     }
-    // Keep the order: older routines first.
-    if (!running.empty()) {
-        std::vector<Routine> merged;
-        for (auto& r : routines_)
-            if (r.owner) merged.push_back(std::move(r));
-        routines_ = std::move(merged);
-    }
+    for (auto& r : routines_) kept.push_back(std::move(r));
+    routines_ = std::move(kept);
 }
 
 void Engine::NotifyPause(bool paused) {
