@@ -101,13 +101,24 @@ std::unique_ptr<Node> Resources::Build(const nlohmann::json& tree, const std::st
     return node;
 }
 
+namespace {
+// The attached tree, or null when its own creation callbacks destroyed it.
+Node* AttachAlive(std::unique_ptr<Node> tree, Node& parent) {
+    const Ref<Node> ref(*tree);
+    parent.AttachChild(std::move(tree));
+    return ref.get();
+}
+}  // namespace
+
 Node* Resources::Instantiate(const Prefab& prefab, Node& parent) {
+    std::unique_ptr<Node> tree;
     try {
-        return &parent.AttachChild(Build(prefab.tree, prefab.path));
+        tree = Build(prefab.tree, prefab.path);
     } catch (const nlohmann::json::exception& e) {
         Log::Error("resource malformed: " + prefab.path + ": " + e.what());
         return nullptr;
     }
+    return AttachAlive(std::move(tree), parent);
 }
 
 Node* Resources::Instantiate(const std::string& path, Node& parent) {
@@ -145,7 +156,7 @@ nlohmann::json Resources::Serialize(const Node& node) {
 }
 
 Node* Resources::Clone(const Node& source, Node& parent) {
-    return &parent.AttachChild(Build(Serialize(source), "clone of " + source.name()));
+    return AttachAlive(Build(Serialize(source), "clone of " + source.name()), parent);
 }
 
 }  // namespace plat

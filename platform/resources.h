@@ -54,12 +54,14 @@ public:
     std::optional<std::string> LoadText(const std::string& path);
 
     // Builds the tree as the last child of `parent`; its creation runs at once if
-    // `parent` is active in the hierarchy.
+    // `parent` is active in the hierarchy. Null when it cannot be built, or when
+    // its own creation callbacks destroyed it.
     Node* Instantiate(const Prefab& prefab, Node& parent);
     Node* Instantiate(const std::string& path, Node& parent);
     // Builds the root's children, not the root (scenes).
     void InstantiateChildren(const Prefab& prefab, Node& parent);
-    // A copy of a live node with its components' settings, as the last child of `parent`.
+    // A copy of a live node with its components' settings, as the last child of
+    // `parent`; null when its creation callbacks destroyed it.
     Node* Clone(const Node& source, Node& parent);
 
     static nlohmann::json Serialize(const Node& node);
