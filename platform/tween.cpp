@@ -44,7 +44,9 @@ Color Round(Color c) { return c; }
 }  // namespace
 
 float Evaluate(Ease ease, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
+    // Exact end points: the curves' float formulas may miss 1 by a rounding step.
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
     return kEaseTable[static_cast<int>(ease)](t);
 }
 
@@ -63,14 +65,17 @@ bool Tween::Goto(float elapsed) {
 
 void Tween::Finish() {
     completed_ = true;
-    // One loop: the step and the whole tween complete together.
-    if (onStepComplete) onStepComplete();
-    if (onComplete) onComplete();
+    // One loop: the step and the whole tween complete together. Copies, because a
+    // callback may set the tween's callbacks again while it runs.
+    const Callback step = onStepComplete, done = onComplete;
+    if (step) step();
+    if (done) done();
 }
 
 template <class V>
 void ValueTween<V>::Apply(float progress) {
-    V value = Lerp(start_, end_, progress);
+    // At the end exactly the end value: a + (b - a) * 1 can miss b by a rounding step.
+    V value = progress == 1.0f ? end_ : Lerp(start_, end_, progress);
     if (snapping) value = Round(value);
     set_(value);
 }
@@ -90,21 +95,17 @@ void Sequence::Add(float start, const TweenHandle& handle) {
 }
 
 Sequence& Sequence::Append(const TweenHandle& tween) {
-    const float start = appendAt_;
-    Add(start, tween);
-    if (auto t = tween.Get()) appendAt_ = start + t->duration();
+    Add(duration_, tween);
     return *this;
 }
 
 Sequence& Sequence::Join(const TweenHandle& tween) {
     Add(lastStart_, tween);
-    if (auto t = tween.Get()) appendAt_ = std::max(appendAt_, lastStart_ + t->duration());
     return *this;
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-    appendAt_ += std::max(0.0f, seconds);
-    duration_ = std::max(duration_, appendAt_);
+    duration_ += std::max(0.0f, seconds);
     return *this;
 }
 
@@ -114,7 +115,7 @@ Sequence& Sequence::Insert(float atTime, const TweenHandle& tween) {
 }
 
 Sequence& Sequence::AppendCallback(Callback callback) {
-    items_.push_back({appendAt_, nullptr, std::move(callback)});
+    items_.push_back({duration_, nullptr, std::move(callback)});
     return *this;
 }
 
@@ -191,27 +192,9 @@ TweenHandle TweenMgr::Add(std::shared_ptr<Tween> tween) {
     return TweenHandle(tween);
 }
 
-void TweenMgr::Index(const std::shared_ptr<Tween>& tween) {
-    if (tween->target.WasSet()) byTarget_[tween->target.Key()].push_back(tween);
-}
-
-void TweenMgr::Unindex(const Tween& tween) {
-    if (!tween.target.WasSet()) return;
-    auto it = byTarget_.find(tween.target.Key());
-    if (it == byTarget_.end()) return;
-    std::erase_if(it->second, [&](const std::weak_ptr<Tween>& w) {
-        auto t = w.lock();
-        return !t || t.get() == &tween;
-    });
-    if (it->second.empty()) byTarget_.erase(it);
-}
-
 void TweenMgr::Update(float gameDelta, float realDelta) {
-    for (auto& t : pending_) {
-        if (t->nested_ || t->killed_) continue;
-        Index(t);
-        running_.push_back(std::move(t));
-    }
+    for (auto& t : pending_)
+        if (!t->nested_ && !t->killed_) running_.push_back(std::move(t));
     pending_.clear();
 
     bool anyDone = false;
@@ -243,29 +226,22 @@ void TweenMgr::Update(float gameDelta, float realDelta) {
         }
     }
     if (anyDone) {
-        std::erase_if(running_, [this](const std::shared_ptr<Tween>& t) {
-            const bool done = t->killed_ || t->nested_ || t->completed_;
-            if (done) Unindex(*t);
-            return done;
+        std::erase_if(running_, [](const std::shared_ptr<Tween>& t) {
+            return t->killed_ || t->nested_ || t->completed_;
         });
     }
 }
 
 int TweenMgr::KillTweensOf(const Object& target) {
-    const std::uint64_t key = Ref<Object>(const_cast<Object*>(&target)).Key();
+    // A plain scan: kills are rare next to updates, and a target set at any time counts.
+    const Ref<Object> ref(const_cast<Object*>(&target));
     int killed = 0;
-    if (auto it = byTarget_.find(key); it != byTarget_.end()) {
-        for (auto& w : it->second)
-            if (auto t = w.lock(); t && !t->killed_ && !t->completed_) {
+    for (auto* list : {&running_, &pending_})
+        for (auto& t : *list)
+            if (t->target == ref && !t->killed_ && !t->completed_ && !t->nested_) {
                 t->killed_ = true;
                 ++killed;
             }
-    }
-    for (auto& t : pending_)
-        if (t->target.WasSet() && t->target.Key() == key && !t->killed_) {
-            t->killed_ = true;
-            ++killed;
-        }
     return killed;
 }
 

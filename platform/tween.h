@@ -4,7 +4,6 @@
 // the call that made it. A tween whose target is destroyed stops quietly.
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
@@ -84,7 +83,8 @@ class TweenHandle;
 class Sequence : public Tween {
 public:
     Sequence() : Tween(0) {}
-    // A tween given to a sequence runs only as part of it.
+    // A tween given to a sequence runs only as part of it. Append, AppendInterval
+    // and AppendCallback go to the end of everything placed so far.
     Sequence& Append(const TweenHandle& tween);
     // Runs alongside the tween appended (or inserted) last.
     Sequence& Join(const TweenHandle& tween);
@@ -106,7 +106,6 @@ private:
     void Add(float start, const TweenHandle& tween);
     std::vector<Item> items_;
     float lastStart_ = 0;
-    float appendAt_ = 0;
 };
 
 // A handle to a tween: configure it while it runs; empty once it is gone.
@@ -138,16 +137,14 @@ public:
     // Starts the tween on the next update.
     TweenHandle Add(std::shared_ptr<Tween> tween);
     void Update(float gameDelta, float realDelta);
-    // Kills every tween whose target is `target`, without completing it.
+    // Kills every tween whose target is `target`, without completing it. Parts of a
+    // sequence go with their sequence (give the sequence a target to kill it).
     int KillTweensOf(const Object& target);
     std::size_t RunningCount() const { return running_.size() + pending_.size(); }
 
 private:
-    void Index(const std::shared_ptr<Tween>& tween);
-    void Unindex(const Tween& tween);
     std::vector<std::shared_ptr<Tween>> running_;
     std::vector<std::shared_ptr<Tween>> pending_;
-    std::unordered_map<std::uint64_t, std::vector<std::weak_ptr<Tween>>> byTarget_;
 };
 
 // Tween factories on the current engine's manager.
