@@ -1,0 +1,61 @@
+#pragma once
+// Small fixtures shared by the engine core tests: a resource folder of a test's
+// own and an engine on the manual clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/time.h"
+
+namespace testsupport {
+
+// A fresh resource root, removed afterwards. Write("Items/Cell.json", text).
+class TempResourceFolder {
+public:
+    TempResourceFolder() {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() /
+                ("spotdiff-res-test-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempResourceFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempResourceFolder(const TempResourceFolder&) = delete;
+    TempResourceFolder& operator=(const TempResourceFolder&) = delete;
+
+    std::string root() const { return path_.string(); }
+    void Write(const std::string& relative, const std::string& text) const {
+        const auto file = path_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// An engine on the manual clock over a resource folder of the test's own.
+class EngineTest : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 64;  // exact in binary: sums stay exact
+
+    EngineTest() : engine_(std::make_unique<plat::Engine>(res_.root(), true)) {}
+
+    plat::Engine& engine() { return *engine_; }
+    plat::Node& scene() { return engine_->sceneRoot(); }
+    void Frames(int count, double seconds = kFrame) {
+        for (int i = 0; i < count; ++i) engine_->Step(seconds);
+    }
+
+    TempResourceFolder res_;
+    std::unique_ptr<plat::Engine> engine_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,562 @@
+// Lifecycle of nodes and components through the engine: creation on first
+// activation, enable/disable, frames, destroys, placement, lookup, scenes,
+// application notifications and routines.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine_test_support.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/time.h"
+
+namespace {
+
+using plat::Node;
+using plat::Ref;
+using plat::Vec3;
+using Events = std::vector<std::string>;
+
+Events& Recorded() {
+    static Events events;
+    return events;
+}
+
+// Records every lifecycle call as "tag:event"; an optional hook runs after the
+// record, so a test can destroy or change things from inside any callback.
+class LifecycleProbe : public plat::Component {
+    SPOT_COMPONENT(LifecycleProbe)
+public:
+    std::string tag;
+    std::function<void(LifecycleProbe&, const std::string&)> hook;
+
+    void OnCreated() override { Record("created"); }
+    void OnEnabled() override { Record("enabled"); }
+    void OnDisabled() override { Record("disabled"); }
+    void OnFirstFrame() override { Record("first"); }
+    void OnFrame() override { Record("frame"); }
+    void OnDestroyed() override { Record("destroyed"); }
+    void OnAppPause(bool paused) override { Record(paused ? "pause" : "resume"); }
+    void OnAppQuit() override { Record("quit"); }
+
+    void Configure(const nlohmann::json& s) override { tag = s.value("tag", tag); }
+    nlohmann::json Settings() const override { return {{"tag", tag}}; }
+
+private:
+    void Record(const std::string& event) {
+        Recorded().push_back((tag.empty() ? node().name() : tag) + ":" + event);
+        // A copy: the hook may destroy this component, and its own function with it.
+        if (auto call = hook) call(*this, event);
+    }
+};
+REGISTER_COMPONENT(LifecycleProbe);
+
+// Counts, when created, the probes in its subtree (inactive ones included).
+class SubtreeCounter : public plat::Component {
+    SPOT_COMPONENT(SubtreeCounter)
+public:
+    std::size_t seenAtCreation = 0;
+    void OnCreated() override {
+        seenAtCreation = node().GetComponentsInChildren<LifecycleProbe>(true).size();
+    }
+};
+REGISTER_COMPONENT(SubtreeCounter);
+
+// Destroys its node as soon as it is created (when armed, as from a resource).
+class SelfDestroyer : public plat::Component {
+    SPOT_COMPONENT(SelfDestroyer)
+public:
+    bool armed = true;
+    void OnCreated() override {
+        if (armed) node().DestroyImmediate();
+    }
+};
+REGISTER_COMPONENT(SelfDestroyer);
+
+LifecycleProbe& Probe(Node& node, std::string tag = "") {
+    auto& probe = node.AddComponent<LifecycleProbe>();
+    probe.tag = std::move(tag);
+    return probe;
+}
+
+class Lifecycle : public testsupport::EngineTest {
+protected:
+    Lifecycle() { Recorded().clear(); }
+    ~Lifecycle() override { Recorded().clear(); }
+    // The events recorded since the last call.
+    Events Take() {
+        Events out = std::move(Recorded());
+        Recorded().clear();
+        return out;
+    }
+};
+
+// ---------------- creation ----------------
+
+TEST_F(Lifecycle, TreeUnderInactiveParentIsCreatedOnFirstActivation) {
+    Node& parent = scene().AddChild("Parent");
+    parent.SetActive(false);
+    Node& child = parent.AddChild("Child");
+    Probe(child);
+    Probe(child.AddChild("Grandchild"));
+    EXPECT_TRUE(Take().empty());
+    Frames(2);
+    EXPECT_TRUE(Take().empty()) << "an inactive, never created tree gets no frames";
+
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (Events{"Child:created", "Child:enabled", "Grandchild:created",
+                              "Grandchild:enabled"}));
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (Events{"Child:disabled", "Grandchild:disabled", "Child:enabled",
+                              "Grandchild:enabled"}))
+        << "creation runs once";
+}
+
+TEST_F(Lifecycle, CloneUnderActiveParentIsCreatedAtOnce) {
+    Node& hidden = scene().AddChild("Hidden");
+    hidden.SetActive(false);
+    Node& source = hidden.AddChild("Item");
+    Probe(source, "item");
+    EXPECT_TRUE(Take().empty());
+
+    Node* clone = engine().resources().Clone(source, scene());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(Take(), (Events{"item:created", "item:enabled"}));
+    EXPECT_TRUE(clone->activeInHierarchy());
+    EXPECT_FALSE(source.activeInHierarchy());
+}
+
+TEST_F(Lifecycle, TreeAttachedWholeLetsCreationSeeEveryDescendant) {
+    res_.Write("Tree.json", R"({"name": "Root", "components": [{"type": "SubtreeCounter"}],
+        "children": [
+          {"name": "A", "components": [{"type": "LifecycleProbe"}],
+           "children": [{"name": "A1", "components": [{"type": "LifecycleProbe"}]}]},
+          {"name": "B", "active": false, "components": [{"type": "LifecycleProbe"}]}]})");
+    Node* root = engine().resources().Instantiate("Tree", scene());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetComponent<SubtreeCounter>()->seenAtCreation, 3u);
+    EXPECT_EQ(Take(), (Events{"A:created", "A:enabled", "A1:created", "A1:enabled"}))
+        << "the inactive child waits for its own activation";
+}
+
+// ---------------- enable and disable ----------------
+
+TEST_F(Lifecycle, EnableAndDisableFollowEveryChange) {
+    struct Case {
+        const char* what;
+        std::function<void(Node& outer, Node& inner, LifecycleProbe& probe, Node& other)> change;
+        Events expected;
+    };
+    const std::vector<Case> cases = {
+        {"disable the component", [](Node&, Node&, LifecycleProbe& p, Node&) { p.SetEnabled(false); },
+         {"p:disabled"}},
+        {"deactivate the node", [](Node&, Node& n, LifecycleProbe&, Node&) { n.SetActive(false); },
+         {"p:disabled"}},
+        {"deactivate the parent", [](Node& o, Node&, LifecycleProbe&, Node&) { o.SetActive(false); },
+         {"p:disabled"}},
+        {"deactivate twice",
+         [](Node& o, Node& n, LifecycleProbe&, Node&) {
+             n.SetActive(false);
+             o.SetActive(false);
+             n.SetActive(false);
+         },
+         {"p:disabled"}},
+        {"disable while inactive, then activate",
+         [](Node& o, Node&, LifecycleProbe& p, Node&) {
+             o.SetActive(false);
+             p.SetEnabled(false);
+             o.SetActive(true);
+         },
+         {"p:disabled"}},
+        {"off and on again",
+         [](Node& o, Node&, LifecycleProbe& p, Node&) {
+             o.SetActive(false);
+             o.SetActive(true);
+             p.SetEnabled(false);
+             p.SetEnabled(true);
+         },
+         {"p:disabled", "p:enabled", "p:disabled", "p:enabled"}},
+        {"move under an inactive node and back",
+         [](Node& o, Node& n, LifecycleProbe&, Node& other) {
+             n.SetParent(other, false);
+             n.SetParent(o, true);
+         },
+         {"p:disabled", "p:enabled"}},
+        {"move between active nodes",
+         [](Node&, Node& n, LifecycleProbe&, Node& other) {
+             other.SetActive(true);
+             n.SetParent(other, false);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        Node& outer = scene().AddChild("Outer");
+        Node& inner = outer.AddChild("Inner");
+        Node& other = scene().AddChild("Other");
+        other.SetActive(false);
+        LifecycleProbe& probe = Probe(inner, "p");
+        Take();
+        c.change(outer, inner, probe, other);
+        EXPECT_EQ(Take(), c.expected) << c.what;
+        outer.DestroyImmediate();
+        other.DestroyImmediate();
+        Take();
+    }
+}
+
+TEST_F(Lifecycle, FirstFrameComesBeforeTheFirstFrameCall) {
+    LifecycleProbe& probe = Probe(scene().AddChild("N"));
+    Node& late = scene().AddChild("Late");
+    LifecycleProbe& lateProbe = Probe(late);
+    lateProbe.SetEnabled(false);
+    Take();
+
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"N:first", "N:frame"}));
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"N:frame"}));
+
+    lateProbe.SetEnabled(true);
+    probe.SetEnabled(false);
+    Take();
+    Frames(1);
+    EXPECT_EQ(Take(), (Events{"Late:first", "Late:frame"})) << "a disabled component gets no frames";
+}
+
+// ---------------- destroying ----------------
+
+TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrame) {
+    Node& doomed = scene().AddChild("Doomed");
+    Probe(doomed);
+    Probe(doomed.AddChild("Child"));
+    Ref<Node> doomedRef(doomed);
+    // A watcher that runs after the destroy was asked for, in the same frame.
+    bool aliveInFrame = false;
+    Probe(scene().AddChild("Watcher")).hook = [&](LifecycleProbe&, const std::string& event) {
+        if (event == "frame") aliveInFrame = static_cast<bool>(doomedRef);
+    };
+    Frames(1);
+    Take();
+
+    doomed.Destroy();
+    EXPECT_TRUE(doomedRef) << "still alive until the end of the frame";
+    Frames(1);
+    EXPECT_TRUE(aliveInFrame);
+    EXPECT_FALSE(doomedRef);
+    EXPECT_TRUE(plat::IsAbsent(doomedRef));
+    EXPECT_EQ(engine().FindNode("Doomed"), nullptr);
+    EXPECT_EQ(Take(), (Events{"Doomed:frame", "Child:frame", "Watcher:frame", "Doomed:disabled",
+                              "Child:disabled", "Doomed:destroyed", "Child:destroyed"}));
+}
+
+TEST_F(Lifecycle, DestroyedComponentLeavesItsNode) {
+    Node& node = scene().AddChild("N");
+    LifecycleProbe& probe = Probe(node);
+    Ref<LifecycleProbe> probeRef(probe);
+    Take();
+    probe.Destroy();
+    EXPECT_TRUE(probeRef);
+    Frames(1);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(node.GetComponent<LifecycleProbe>(), nullptr);
+    EXPECT_EQ(Take(), (Events{"N:first", "N:frame", "N:disabled", "N:destroyed"}));
+}
+
+TEST_F(Lifecycle, DestroyImmediateRemovesAtOnce) {
+    Node& node = scene().AddChild("N");
+    Probe(node);
+    Node& asleep = node.AddChild("Asleep");
+    asleep.SetActive(false);
+    Probe(asleep);  // never created: gets no destroy call
+    Ref<Node> ref(node), asleepRef(asleep);
+    Take();
+    node.DestroyImmediate();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(asleepRef);
+    EXPECT_EQ(scene().childCount(), 0u);
+    EXPECT_EQ(Take(), (Events{"N:disabled", "N:destroyed"}));
+}
+
+TEST_F(Lifecycle, CallbacksMayDestroyThemselvesAndOthers) {
+    Node& a = scene().AddChild("A");
+    Node& b = scene().AddChild("B");
+    Node& c = scene().AddChild("C");
+    Node& d = scene().AddChild("D");
+    Node& dChild = d.AddChild("DChild");
+    Ref<Node> aRef(a), bRef(b), cRef(c), dRef(d);
+    // A destroys its own node and B, in its first frame call.
+    Probe(a).hook = [&](LifecycleProbe& self, const std::string& event) {
+        if (event != "first") return;
+        bRef->DestroyImmediate();
+        self.node().DestroyImmediate();
+    };
+    Probe(b);
+    // C removes its own component when it is disabled.
+    Probe(c).hook = [](LifecycleProbe& self, const std::string& event) {
+        if (event == "disabled") self.DestroyImmediate();
+    };
+    // D's child destroys its parent while being destroyed with it, and the parent's
+    // probe destroys the child's component during the same teardown.
+    Probe(d).hook = [&](LifecycleProbe&, const std::string& event) {
+        if (event == "disabled")
+            if (auto* p = dChild.GetComponent<LifecycleProbe>()) p->DestroyImmediate();
+    };
+    Probe(dChild).hook = [&](LifecycleProbe&, const std::string& event) {
+        if (event == "destroyed") dRef->DestroyImmediate();
+    };
+    Take();
+
+    Frames(1);
+    EXPECT_FALSE(aRef);
+    EXPECT_FALSE(bRef);
+    c.SetActive(false);
+    EXPECT_EQ(c.GetComponent<LifecycleProbe>(), nullptr);
+    EXPECT_TRUE(cRef);
+    d.Destroy();
+    Frames(1);
+    EXPECT_FALSE(dRef);
+    // A component that destroys itself while it is being created.
+    Node& e = scene().AddChild("E");
+    Ref<Node> eRef(e);
+    auto selfKiller = std::make_unique<LifecycleProbe>();
+    selfKiller->hook = [](LifecycleProbe& self, const std::string& event) {
+        if (event == "created") self.node().DestroyImmediate();
+    };
+    e.AddComponent(std::move(selfKiller));
+    EXPECT_FALSE(eRef);
+    Frames(1);
+}
+
+TEST_F(Lifecycle, TreeThatDestroysItselfOnCreationInstantiatesAsNull) {
+    // A tree whose own creation removes it must not hand back a dead node.
+    res_.Write("Killed.json", R"({"name": "K", "components": [{"type": "SelfDestroyer"}]})");
+    EXPECT_EQ(engine().resources().Instantiate("Killed", scene()), nullptr);
+    EXPECT_EQ(scene().childCount(), 0u);
+    Node& source = scene().AddChild("Source");
+    auto disarmed = std::make_unique<SelfDestroyer>();
+    disarmed->armed = false;
+    source.AddComponent(std::move(disarmed));
+    EXPECT_EQ(engine().resources().Clone(source, scene()), nullptr);
+    EXPECT_EQ(scene().childCount(), 1u);
+}
+
+// ---------------- placement and order ----------------
+
+TEST_F(Lifecycle, ReparentingKeepsWorldOrLocalPlacement) {
+    Node& a = scene().AddChild("A");
+    a.SetLocalPosition({100, 0, 0}).SetLocalScale(Vec3::All(2));
+    Node& b = scene().AddChild("B");
+    b.SetLocalPosition({-50, 10, 0});
+    Node& item = a.AddChild("Item");
+    item.SetLocalPosition({10, 10, 0});
+    EXPECT_EQ(item.worldPosition(), (Vec3{120, 20, 0}));
+    EXPECT_EQ(item.worldScale(), Vec3::All(2));
+
+    item.SetParent(b, true);
+    EXPECT_EQ(item.parent(), &b);
+    EXPECT_EQ(item.worldPosition(), (Vec3{120, 20, 0}));
+    EXPECT_EQ(item.worldScale(), Vec3::All(2));
+    EXPECT_EQ(item.localPosition(), (Vec3{170, 10, 0}));
+
+    item.SetParent(a, false);
+    EXPECT_EQ(item.localPosition(), (Vec3{170, 10, 0}));
+    EXPECT_EQ(item.localScale(), Vec3::All(2));
+    EXPECT_EQ(item.worldPosition(), (Vec3{440, 20, 0}));
+
+    item.SetWorldPosition({0, 0, 0});
+    EXPECT_EQ(item.localPosition(), (Vec3{-50, 0, 0}));
+    EXPECT_THROW(a.SetParent(item, false), std::logic_error);
+    EXPECT_THROW(a.SetParent(a, true), std::logic_error);
+}
+
+TEST_F(Lifecycle, SiblingOrderAndPaths) {
+    Node& list = scene().AddChild("Canvas").AddChild("List");
+    Node& first = list.AddChild("First");
+    Node& second = list.AddChild("Second");
+    Node& third = list.AddChild("Third");
+    auto names = [&] {
+        std::string out;
+        for (Node* c : list.Children()) out += c->name() + " ";
+        return out;
+    };
+    EXPECT_EQ(names(), "First Second Third ");
+    third.SetAsFirstSibling();
+    EXPECT_EQ(names(), "Third First Second ");
+    third.SetAsLastSibling();
+    first.SetSiblingIndex(1);
+    EXPECT_EQ(names(), "Second First Third ");
+    EXPECT_EQ(third.siblingIndex(), 2);
+    first.SetSiblingIndex(99);
+    EXPECT_EQ(names(), "Second Third First ");
+
+    second.AddChild("Viewport").AddChild("Content");
+    EXPECT_EQ(list.Find("Second/Viewport/Content")->Path(), "Canvas/List/Second/Viewport/Content");
+    EXPECT_EQ(list.Find("Second/Nope"), nullptr);
+    EXPECT_EQ(list.Find("Viewport"), nullptr) << "paths start at the direct children";
+}
+
+TEST_F(Lifecycle, EngineFindsNodesByNameAndIndexedPath) {
+    Node& canvas = scene().AddChild("Canvas");
+    Node& list = canvas.AddChild("List");
+    Node* cells[3] = {&list.AddChild("Cell"), &list.AddChild("Cell"), &list.AddChild("Cell")};
+    cells[2]->AddChild("Label");
+    Node& inactive = canvas.AddChild("Sleeping");
+    inactive.SetActive(false);
+    Node& kept = scene().AddChild("Holder");
+    engine().KeepAcrossScenes(kept);
+
+    EXPECT_EQ(engine().FindNode("Cell"), cells[0]);
+    EXPECT_EQ(engine().FindNode("Sleeping"), &inactive);
+    EXPECT_EQ(engine().FindNode("Holder"), &kept);
+    EXPECT_EQ(engine().FindNode("Nope"), nullptr);
+
+    const std::vector<std::pair<const char*, Node*>> paths = {
+        {"Canvas/List/Cell", cells[0]},
+        {"Canvas/List/Cell[0]", cells[0]},
+        {"Canvas/List/Cell[2]", cells[2]},
+        {"Canvas/List/Cell[2]/Label", cells[2]->child(0)},
+        {"Canvas/List/Cell[3]", nullptr},
+        {"Canvas/List/Cell[x]", nullptr},
+        {"Canvas/List/Cell[-1]", nullptr},
+        {"Canvas/Sleeping", &inactive},
+        {"Holder", &kept},
+        {"Canvas//List", nullptr},
+        {"Nope", nullptr},
+    };
+    for (const auto& [path, expected] : paths) EXPECT_EQ(engine().FindByPath(path), expected) << path;
+}
+
+// ---------------- scenes ----------------
+
+TEST_F(Lifecycle, KeptNodesSurviveSceneChanges) {
+    res_.Write("SceneA.json", R"({"name": "A", "children": [
+        {"name": "Canvas", "children": [{"name": "UINormal",
+            "components": [{"type": "LifecycleProbe"}]}]},
+        {"name": "Gone", "components": [{"type": "LifecycleProbe"}]}]})");
+    res_.Write("SceneB.json", R"({"name": "B", "children": [{"name": "Other"}]})");
+    std::vector<std::pair<std::string, std::string>> changes;
+    engine().sceneChanged.AddListener(
+        [&](const std::string& left, const std::string& entered) { changes.emplace_back(left, entered); });
+
+    ASSERT_TRUE(engine().LoadScene("SceneA"));
+    Ref<Node> gone(engine().FindNode("Gone"));
+    engine().KeepAcrossScenes(*engine().FindNode("UINormal"));  // keeps its top node
+    Take();
+    ASSERT_TRUE(engine().LoadScene("SceneB"));
+    EXPECT_EQ(engine().sceneName(), "SceneB");
+    EXPECT_FALSE(gone);
+    EXPECT_NE(engine().FindByPath("Canvas/UINormal"), nullptr);
+    EXPECT_NE(engine().FindNode("Other"), nullptr);
+    EXPECT_EQ(Take(), (Events{"Gone:disabled", "Gone:destroyed"}));
+    EXPECT_EQ(changes, (std::vector<std::pair<std::string, std::string>>{{"", "SceneA"},
+                                                                         {"SceneA", "SceneB"}}));
+
+    plat::LogCapture log;
+    EXPECT_FALSE(engine().LoadScene("Missing"));
+    EXPECT_TRUE(log.Contains("Missing"));
+    EXPECT_EQ(engine().sceneName(), "SceneB");
+    EXPECT_NE(engine().FindNode("Other"), nullptr) << "a failed load keeps the scene";
+}
+
+// ---------------- application notifications ----------------
+
+TEST_F(Lifecycle, PauseResumeAndQuitReachEveryLiveComponent) {
+    Probe(scene().AddChild("Live"));
+    Node& asleep = scene().AddChild("Asleep");
+    Probe(asleep);
+    asleep.SetActive(false);
+    Probe(engine().keptRoot().AddChild("Kept"));
+    Take();
+
+    engine().NotifyPause(true);
+    EXPECT_TRUE(engine().paused());
+    engine().NotifyPause(false);
+    EXPECT_FALSE(engine().paused());
+    engine().NotifyQuit();
+    EXPECT_EQ(Take(), (Events{"Live:pause", "Kept:pause", "Live:resume", "Kept:resume", "Live:quit",
+                              "Kept:quit"}));
+}
+
+// ---------------- routines ----------------
+
+TEST_F(Lifecycle, EverySecondRoutineFollowsRealTimeUntilItsOwnerGoes) {
+    Node& node = scene().AddChild("Owner");
+    LifecycleProbe& owner = Probe(node);
+    int ticks = 0;
+    engine().StartEverySecond(owner, [&] { ++ticks; });
+    plat::Time::setTimeScale(0.25f);  // real time, not game time
+
+    Frames(3, 0.25);
+    EXPECT_EQ(ticks, 0);
+    Frames(1, 0.25);
+    EXPECT_EQ(ticks, 1);
+    Frames(4, 0.25);
+    EXPECT_EQ(ticks, 2);
+    // A long frame (the app was away) runs it once, not once per missed second.
+    Frames(1, 30.0);
+    EXPECT_EQ(ticks, 3);
+    Frames(3, 0.25);
+    EXPECT_EQ(ticks, 3);
+    Frames(1, 0.25);
+    EXPECT_EQ(ticks, 4);
+
+    node.Destroy();
+    Frames(8, 0.5);
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(Lifecycle, StepRoutineRunsEveryFrameUntilDoneOrOwnerGone) {
+    LifecycleProbe& first = Probe(scene().AddChild("First"));
+    Node& secondNode = scene().AddChild("Second");
+    LifecycleProbe& second = Probe(secondNode);
+    std::vector<std::string> order;
+    int waits = 0;
+    engine().StartStepRoutine(first, [&] {
+        order.push_back("first");
+        return ++waits < 3;
+    });
+    engine().StartStepRoutine(second, [&] {
+        order.push_back("second");
+        return true;
+    });
+    Frames(1);
+    // A routine started between frames runs after the older ones.
+    engine().StartStepRoutine(first, [&] {
+        order.push_back("third");
+        return true;
+    });
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "first", "second", "third"}));
+    order.clear();
+    Frames(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third", "second", "third"}));
+    order.clear();
+    secondNode.DestroyImmediate();
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"third"}));
+}
+
+TEST_F(Lifecycle, RoutinesStartedInsideRoutinesKeepTheOrder) {
+    LifecycleProbe& owner = Probe(scene().AddChild("Owner"));
+    std::vector<std::string> order;
+    bool spawned = false;
+    engine().StartStepRoutine(owner, [&] {
+        order.push_back("old");
+        if (!spawned) {
+            spawned = true;
+            engine().StartStepRoutine(owner, [&] {
+                order.push_back("new");
+                return true;
+            });
+        }
+        return true;
+    });
+    Frames(3);
+    EXPECT_EQ(order, (std::vector<std::string>{"old", "old", "new", "old", "new"}));
+}
+
+}  // namespace
