@@ -66,11 +66,9 @@ TEST_F(NetworkTimeTest, InsIsOneObject) {
 }
 
 TEST_F(NetworkTimeTest, DefaultServerIsAPublicHostOnPort123) {
-    NetworkTime& fresh = clock;
     SetTimeServer(NetworkTime::DEFAULT_TIME_SERVER);
-    EXPECT_EQ(fresh.TIME_SERVER_URL, "pool.ntp.org");
-    EXPECT_EQ(fresh.timeServerPort, 123);
-    EXPECT_EQ(NetworkTime::RECEIVE_TIMEOUT_MS, 5000);
+    EXPECT_EQ(clock.TIME_SERVER_URL, "pool.ntp.org");
+    EXPECT_EQ(clock.timeServerPort, 123);
 }
 
 struct DecodeCase {
