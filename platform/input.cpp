@@ -61,9 +61,12 @@ void Input::PointerDown(Vec2 position) {
 
 void Input::PointerMove(Vec2 position) {
     if (!down_) return;
-    if (!dragging_ && (position - pressPosition_).Length() > kTapSlop) dragging_ = true;
-    if (dragging_)
-        if (ScrollView* s = scroll_.get()) s->ScrollBy(position - lastPosition_);
+    if (!dragging_) {
+        if ((position - pressPosition_).Length() <= kTapSlop) return;
+        dragging_ = true;  // the content follows the finger from here, without a jump
+    } else if (ScrollView* s = scroll_.get()) {
+        s->ScrollBy(position - lastPosition_);
+    }
     lastPosition_ = position;
 }
 
