@@ -97,6 +97,10 @@ void ScrollView::ScrollBy(Vec2 delta) {
     Node* c = content();
     Node* v = viewport();
     if (!c || !v) return;
+    // The drag is in design units; the content moves in its parent's scaled space.
+    const Vec3 scale = c->parent()->worldScale();
+    if (scale.x != 0) delta.x /= scale.x;
+    if (scale.y != 0) delta.y /= scale.y;
     Vec3 p = c->localPosition();
     const Vec2 view = v->size();
     const Vec2 size = c->size();
