@@ -1,7 +1,7 @@
 // Makes the ten level pictures and their node trees in <res>/LvlPre/, then checks them.
 // Regenerate from the project root with:   build/levelgen res/
-// A folder as second argument also gets one contact sheet per level (both copies, spots
-// outlined) for looking at the levels:     build/levelgen res/ /tmp/sheets
+// A folder as second argument also gets one contact sheet per level (the top copy with its
+// tap areas outlined, the bottom one with every spot found):   build/levelgen res/ /tmp/sheets
 //
 // Each level is a list of shapes drawn by code; its differences are changes to that list
 // (add, remove, recolour, move, resize). The top copy is the list as it is, the bottom copy
@@ -1507,8 +1507,24 @@ void Paste(plat::ImageRgba& sheet, const plat::ImageRgba& picture, int ox, int o
     }
 }
 
+// Draws the ring stretched over a spot, as the game shows a found spot.
+void BlendRing(plat::ImageRgba& sheet, const plat::ImageRgba& ring, int ox, int oy,
+               const Bounds& b) {
+    const int w = static_cast<int>(b.x1 - b.x0), h = static_cast<int>(b.y1 - b.y0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* src = ring.Pixel(x * ring.w / w, y * ring.h / h);
+            std::uint8_t* dst =
+                sheet.Pixel(ox + static_cast<int>(b.x0) + x, oy + static_cast<int>(b.y0) + y);
+            for (int c = 0; c < 3; ++c) dst[c] = (src[c] * src[3] + dst[c] * (255 - src[3])) / 255;
+        }
+    }
+}
+
+// Left: the top copy with the tap areas outlined; right: the bottom copy with every
+// spot found.
 bool WriteSheet(const std::string& path, const plat::ImageRgba& top, const plat::ImageRgba& bottom,
-                const std::vector<Bounds>& spots) {
+                const plat::ImageRgba& ring, const std::vector<Bounds>& spots) {
     constexpr int kGap = 30;
     plat::ImageRgba sheet = plat::MakeImage(kPictureW * 2 + kGap, kPictureH);
     for (size_t i = 0; i < sheet.rgba.size(); ++i) sheet.rgba[i] = (i % 4 == 3) ? 255 : 40;
@@ -1516,7 +1532,7 @@ bool WriteSheet(const std::string& path, const plat::ImageRgba& top, const plat:
     Paste(sheet, bottom, kPictureW + kGap, 0);
     for (const Bounds& s : spots) {
         OutlineRect(sheet, 0, 0, s);
-        OutlineRect(sheet, kPictureW + kGap, 0, s);
+        BlendRing(sheet, ring, kPictureW + kGap, 0, s);
     }
     return plat::SavePng(sheet, path);
 }
@@ -1530,8 +1546,8 @@ bool WriteText(const std::string& path, const std::string& text) {
 const std::vector<std::function<Level()>> kLevels = {Farm,  Sea,   NightTown, Breakfast, ToyRoom,
                                                      Beach, Space, Winter,    Garden,    Market};
 
-int MakeLevel(int number, const Level& level, const std::string& lvlDir,
-              const std::string& sheetDir) {
+int MakeLevel(int number, const Level& level, const plat::ImageRgba& ring,
+              const std::string& lvlDir, const std::string& sheetDir) {
     const std::string name = levelcheck::LevelName(number);
     std::vector<Object> changed = level.scene;
     std::vector<Bounds> touched;
@@ -1568,7 +1584,8 @@ int MakeLevel(int number, const Level& level, const std::string& lvlDir,
         std::fprintf(stderr, "levelgen: cannot write %s into %s\n", name.c_str(), lvlDir.c_str());
         return 1;
     }
-    if (!sheetDir.empty() && !WriteSheet(sheetDir + "/" + name + ".png", *top, *bottom, spots)) {
+    if (!sheetDir.empty() &&
+        !WriteSheet(sheetDir + "/" + name + ".png", *top, *bottom, ring, spots)) {
         return 1;
     }
     return 0;
@@ -1591,7 +1608,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (size_t i = 0; i < kLevels.size(); ++i) {
-        if (MakeLevel(static_cast<int>(i) + 1, kLevels[i](), lvlDir, sheetDir) != 0) return 1;
+        if (MakeLevel(static_cast<int>(i) + 1, kLevels[i](), *ring, lvlDir, sheetDir) != 0)
+            return 1;
     }
 
     const levelcheck::AllLevelsResult check = levelcheck::CheckAllLevels(resDir);
