@@ -1,0 +1,102 @@
+#include "ads/ad_mgr.h"
+
+#include "data/save_data.h"
+#include "framework/some_utils.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "ui/tip_word_sc.h"
+
+namespace adsdk = plat::adsdk;
+
+namespace {
+constexpr float TOAST_TIME = 2.2f;
+constexpr float FIRST_LOAD_DELAY = 2;
+constexpr float LOAD_AFTER_CLOSE_DELAY = 1;
+constexpr float LOAD_AFTER_ERROR_DELAY = 30;
+
+// The dispatcher runs posted actions from the engine's frame loop, once per
+// frame: one registration per engine, told apart by their scene roots.
+void DrainDispatcherEveryFrame() {
+    static plat::Ref<plat::Node> drainedEngineRoot;
+    plat::Engine& engine = plat::Engine::Get();
+    if (drainedEngineRoot.get() == &engine.sceneRoot()) return;
+    drainedEngineRoot = engine.sceneRoot();
+    engine.AddPreFrameService([] { adsdk::MainThreadDispatcher::Instance().Drain(); });
+}
+
+void LoadLater(float seconds) {
+    SomeUtils::WaitTimeCall(
+        seconds, [] { AdMgr::Ins().rewardVideo->LoadNormalRewardAdV(); }, false);
+}
+}  // namespace
+
+void AdMgr::Init() {
+    // Made here, on the main thread, before any callback needs it.
+    adsdk::MainThreadDispatcher::Instance();
+    DrainDispatcherEveryFrame();
+    setupMSDK();
+    LoadLater(FIRST_LOAD_DELAY);
+    allowPlay = true;
+}
+
+void AdMgr::PlayVdAd(std::function<void()> rewardCall) {
+    if (SaveData::Ins().adTimes >= MAX_AD_TIMES) {
+        TipWordTextSc::Show("今日广告次数达上限", TOAST_TIME);
+        return;
+    }
+    if (!allowPlay) {
+        TipWordTextSc::Show("广告还没准备好!", TOAST_TIME);
+        return;
+    }
+    // Armed whether or not the video can be shown.
+    const int gap = plat::Random::Range(AD_GAP_TIME_MIN, AD_GAP_TIME_MAX);
+    SomeUtils::WaitTimeCall(
+        static_cast<float>(gap), [] { AdMgr::Ins().allowPlay = true; }, false);
+    rewardSucc = std::move(rewardCall);
+    rewardVideo->ShowRewardAd([this] {
+        allowPlay = false;
+        SaveData& save = SaveData::Ins();
+        ++save.adTimes;
+        // At once: a video counted only in memory would be lost if the game is killed.
+        save.Save();
+    });
+}
+
+void AdMgr::LoadAd() {
+    rewardVideo->LoadNormalRewardAdV();
+}
+
+void AdMgr::setupMSDK() {
+    adsdk::UserConfig config;
+    config.loggingEnabled = true;
+    adsdk::AdSdk::Setup(appId, APP_NAME, config);
+    plat::Log::Error("AdMgr/setupMSDK()/广告SDK初始化：" + appId + "，" + APP_NAME);
+}
+
+void AdMgr::FunctionDispatch(const std::string& itemNameId) {
+    plat::Log::Info(itemNameId);
+}
+
+void AdMgr::OnClose() {
+    adsdk::MainThreadDispatcher::Instance().Post([] {
+        plat::Log::Info("AdMgr/OnClose()/1 秒后加载下一个激励视频");
+        LoadLater(LOAD_AFTER_CLOSE_DELAY);
+    });
+}
+
+void AdMgr::OnReward() {
+    adsdk::MainThreadDispatcher::Instance().Post([] {
+        // Taken out before it runs: a second report finds it empty.
+        std::function<void()> reward = std::move(AdMgr::Ins().rewardSucc);
+        AdMgr::Ins().rewardSucc = nullptr;
+        if (reward) reward();
+    });
+}
+
+void AdMgr::Reload() {
+    adsdk::MainThreadDispatcher::Instance().Post([] {
+        plat::Log::Info("AdMgr/Reload()/30 秒后重新加载激励视频");
+        LoadLater(LOAD_AFTER_ERROR_DELAY);
+    });
+}

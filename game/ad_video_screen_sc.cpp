@@ -1,0 +1,118 @@
+#include "game/ad_video_screen_sc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/time.h"
+
+namespace {
+constexpr float PROGRESS_WIDTH = 960;
+}
+
+void AdVideoScreenSc::Install() {
+    plat::adsdk::AdSdk::SetPresenter(std::make_shared<AdVideoPresenter>());
+}
+
+void AdVideoScreenSc::Play(float countdownSeconds, plat::adsdk::CloseVideo close) {
+    close_ = std::move(close);
+    countdown_ = countdownSeconds > 0 ? countdownSeconds : 0;
+    remaining_ = countdown_;
+    playedSeconds_ = 0;
+    ShowCountdown();
+}
+
+void AdVideoScreenSc::OnCreated() {
+    plat::Node& self = node();
+    auto text = [&self](const char* path) -> plat::Ref<plat::Text> {
+        plat::Node* n = self.Find(path);
+        return n ? n->GetComponent<plat::Text>() : nullptr;
+    };
+    countdownTxt_ = text("CountdownTxt");
+    hintTxt_ = text("HintTxt");
+    progressFill_ = self.Find("Progress/Fill");
+    sun_ = self.Find("Video/Sun");
+    box_ = self.Find("Video/Box");
+    plat::Node* closeNode = self.Find("CloseBtn");
+    plat::Button* closeBtn = closeNode ? closeNode->GetComponent<plat::Button>() : nullptr;
+    if (!closeBtn) {
+        plat::Log::Error("AdVideoScreenSc/OnCreated()/广告画面缺少关闭按钮 CloseBtn");
+        return;
+    }
+    const plat::Ref<AdVideoScreenSc> screen(this);
+    closeBtn->onClick.AddListener([screen] {
+        if (screen) screen->Close();
+    });
+}
+
+void AdVideoScreenSc::OnFrame() {
+    // The video plays in real time, whatever the game's time scale.
+    const float dt = plat::Time::unscaledDeltaTime();
+    playedSeconds_ += dt;
+    if (remaining_ > 0) remaining_ = std::max(0.0f, remaining_ - dt);
+    ShowCountdown();
+    AnimateVideo();
+}
+
+void AdVideoScreenSc::OnDestroyed() {
+    // Gone without the close button (a scene change): the video ends unwatched.
+    if (close_) std::exchange(close_, nullptr)(plat::adsdk::VideoClose::Early);
+}
+
+void AdVideoScreenSc::Close() {
+    if (!close_) return;
+    const auto how =
+        remaining_ <= 0 ? plat::adsdk::VideoClose::AfterCountdown : plat::adsdk::VideoClose::Early;
+    std::exchange(close_, nullptr)(how);
+    node().Destroy();
+}
+
+void AdVideoScreenSc::ShowCountdown() {
+    const bool done = remaining_ <= 0;
+    if (countdownTxt_) {
+        const int seconds = static_cast<int>(std::ceil(remaining_));
+        countdownTxt_->SetText(done ? "奖励已到手" : "剩余 " + std::to_string(seconds) + " 秒");
+    }
+    if (hintTxt_) hintTxt_->SetText(done ? "点击关闭领取奖励" : "提前关闭将无法获得奖励");
+    if (progressFill_) {
+        const float share = countdown_ > 0 ? 1 - remaining_ / countdown_ : 1;
+        const float width = PROGRESS_WIDTH * share;
+        progressFill_->SetSize({width, progressFill_->size().y});
+        progressFill_->SetLocalPosition({(width - PROGRESS_WIDTH) / 2, 0, 0});
+    }
+}
+
+void AdVideoScreenSc::AnimateVideo() {
+    const float t = playedSeconds_;
+    if (sun_) sun_->SetLocalPosition({300 * std::sin(t * 0.9f), 260 + 60 * std::cos(t * 1.3f), 0});
+    if (box_) {
+        const float bounce = std::abs(std::sin(t * 3.0f));
+        box_->SetLocalPosition({-280 + 120 * std::sin(t * 0.7f), -240 + 260 * bounce, 0});
+    }
+}
+
+void AdVideoPresenter::PresentVideo(float countdownSeconds, plat::adsdk::CloseVideo close) {
+    if (!plat::Engine::Exists()) {
+        close(plat::adsdk::VideoClose::Early);
+        return;
+    }
+    plat::Engine& engine = plat::Engine::Get();
+    plat::Node* parent = engine.FindByPath("Canvas");
+    if (!parent) parent = &engine.sceneRoot();
+    plat::Node* screenNode = engine.resources().Instantiate(AdVideoScreenSc::PREFAB_PATH, *parent);
+    AdVideoScreenSc* screen = screenNode ? screenNode->GetComponent<AdVideoScreenSc>() : nullptr;
+    if (!screen) {
+        plat::Log::Error(std::string("AdVideoPresenter/PresentVideo()/无法显示广告画面 ") +
+                         AdVideoScreenSc::PREFAB_PATH);
+        if (screenNode) screenNode->Destroy();
+        close(plat::adsdk::VideoClose::Early);
+        return;
+    }
+    screen->Play(countdownSeconds, std::move(close));
+}
+
+REGISTER_COMPONENT(AdVideoScreenSc);
