@@ -1,0 +1,74 @@
+#include "game/choose_panel.h"
+
+#include <string>
+
+#include "data/save_data.h"
+#include "framework/some_ex_fun.h"
+#include "game/level_panel.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "ui/tip_word_sc.h"
+#include "ui/ui_mgr.h"
+
+using namespace VUtils::SomeExFun;
+
+// ---------------- ChoosePanel ----------------
+
+void ChoosePanel::OnCreate() {
+    SlidePanel::OnCreate();
+    for (int lvl = 1; lvl <= MAX_LVL_NUM; ++lvl) lvlData.push_back(lvl);
+    plat::Node* content = node().Find(LIST_PATH);
+    list = content ? content->GetComponent<VListSc>() : nullptr;
+    if (!list) {
+        plat::Log::Error(std::string("ChoosePanel/OnCreate()/ 缺少列表 ") + LIST_PATH);
+        return;
+    }
+    list->InitFirstCell<LvlCellSc>();
+}
+
+void ChoosePanel::PopUp() {
+    SlidePanel::PopUp();
+    if (list) list->Init(lvlData);
+}
+
+// ---------------- LvlCellSc ----------------
+
+void LvlCellSc::OnCreated() {
+    plat::Node* label = node().Find("lvlNumTxt");
+    lvlNumTxt = label ? label->GetComponent<plat::Text>() : nullptr;
+    up = node().Find("up");
+    if (!lvlNumTxt || !up)
+        plat::Log::Error("LvlCellSc/OnCreated()/ 关卡格子缺少 lvlNumTxt 或 up：" + node().Path());
+}
+
+void LvlCellSc::Init(const std::any& obj, VListSc& _list) {
+    VCellSc<int>::Init(obj, _list);
+    const int lvl = data();
+    if (up) {
+        if (lvl > SaveData::Ins().maxLvl && lvl > ChoosePanel::FREE_LVL_NUM)
+            Show(*up);
+        else
+            Hide(*up);
+    }
+    if (lvlNumTxt) lvlNumTxt->SetText("第" + std::to_string(lvl) + "关");
+}
+
+void LvlCellSc::OnTap() {
+    VCellSc<int>::OnTap();
+    if (up && up->activeSelf()) {
+        TipWordTextSc::Show(LOCKED_TIP, TIP_TIME);
+        return;
+    }
+    LevelPanel* panel = UIMgr::GU<LevelPanel>();
+    if (!panel) return;
+    panel->EnterLvl(
+        data(),
+        [] {
+            UIMgr::Ins().ShowPanel<LevelPanel>();
+            UIMgr::Ins().ClosePanel<ChoosePanel>();
+        },
+        nullptr);
+}
+
+REGISTER_COMPONENT(ChoosePanel);
+REGISTER_COMPONENT(LvlCellSc);

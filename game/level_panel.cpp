@@ -1,0 +1,159 @@
+#include "game/level_panel.h"
+
+#include <algorithm>
+#include <any>
+#include <string>
+
+#include "ads/ad_mgr.h"
+#include "data/save_data.h"
+#include "framework/some_ex_fun.h"
+#include "game/lvl_pic_sc.h"
+#include "game/pass_lvl_dlg.h"
+#include "game/start_panel.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "ui/tip_dlg.h"
+#include "ui/ui_mgr.h"
+
+using namespace VUtils::SomeExFun;
+
+void LevelPanel::OnCreate() {
+    BasePanel::OnCreate();
+    plat::Node& self = node();
+    auto text = [&self](const char* path) -> plat::Text* {
+        plat::Node* found = self.Find(path);
+        plat::Text* label = found ? found->GetComponent<plat::Text>() : nullptr;
+        if (!label)
+            plat::Log::Error(std::string("LevelPanel/OnCreate()/ 缺少文本 ") + path +
+                             "，请检查面板资源");
+        return label;
+    };
+    lvlText = text("lvlText");
+    wrongNumTxt = text("wrongNumTxt");
+    videoIco = self.Find("TipBtn/videoIco");
+    if (!videoIco) plat::Log::Error("LevelPanel/OnCreate()/ 缺少节点 TipBtn/videoIco");
+}
+
+void LevelPanel::InitBtn() {
+    buttonDic = {};
+    const plat::Ref<LevelPanel> self(this);
+    for (plat::Button* button : node().GetComponentsInChildren<plat::Button>(true)) {
+        if (button->node().GetComponent<CirclePreSc>()) continue;
+        buttonDic.try_emplace(button->node().name(), button);
+        button->onClick.AddListener([self] {
+            if (self) self->OnBtnClick();
+        });
+    }
+}
+
+void LevelPanel::OnEnter() {
+    BasePanel::OnEnter();
+    // A picture loaded while the panel was hidden is replaced by one made under the shown panel.
+    initLvl();
+    UpdateView();
+}
+
+void LevelPanel::initLvl() {
+    const std::string path = LVL_PRE_PATH + std::to_string(currLvlNum);
+    plat::Node* clone = plat::Engine::Get().resources().Instantiate(path, node());
+    if (plat::Node* old = lvlPicSc ? &lvlPicSc->node() : nullptr) old->Destroy();
+    lvlPicSc = clone ? clone->GetComponent<LvlPicSc>() : nullptr;
+    if (!lvlPicSc) {
+        plat::Log::Error("LevelPanel/initLvl()/ 关卡加载失败 " + path);
+        if (clone) clone->Destroy();
+    }
+    if (lvlText) lvlText->SetText("第" + std::to_string(currLvlNum) + "关");
+    if (videoIco) {
+        if (currLvlNum <= LAST_FREE_LVL)
+            Hide(*videoIco);
+        else
+            Show(*videoIco);
+    }
+}
+
+void LevelPanel::UpdateView() {
+    LvlPicSc* picture = lvlPicSc.get();
+    if (!picture) {
+        // Without a picture there is nothing to find, and nothing may pass.
+        if (wrongNumTxt) wrongNumTxt->SetText("");
+        return;
+    }
+    const int found = picture->foundNum();
+    const int total = picture->totalWrongNum();
+    if (wrongNumTxt) wrongNumTxt->SetText(std::to_string(found) + "/" + std::to_string(total));
+    if (found != total) return;
+
+    if (PassLvlDlg* dlg = UIMgr::GU<PassLvlDlg>()) dlg->PopUp(std::any());
+    SaveData& save = SaveData::Ins();
+    const int raised = std::min(std::max(currLvlNum + 1, save.maxLvl), LAST_LVL);
+    if (raised > save.maxLvl) {
+        save.maxLvl = raised;
+        // At once: a passed level must survive the game being killed before the next pause.
+        save.Save();
+    }
+}
+
+void LevelPanel::OnBtnClick() {
+    BasePanel::OnBtnClick();
+    const std::string clicked = ClickedName();
+    if (clicked == "TipBtn") {
+        if (!videoIco || !videoIco->activeSelf()) {
+            if (lvlPicSc) lvlPicSc->ShowTip();
+            return;
+        }
+        const plat::Ref<LevelPanel> self(this);
+        AdMgr::Ins().PlayVdAd([self] {
+            if (self && self->lvlPicSc) self->lvlPicSc->ShowTip();
+        });
+    } else if (clicked == "CloseBtn") {
+        OnExit();
+        UIMgr::Ins().ShowPanel<StartPanel>();
+    }
+}
+
+void LevelPanel::EnterLvl(int lvl, SomeUtils::SomeCallBack okCall,
+                          SomeUtils::SomeCallBack cancelCall) {
+    currLvlNum = lvl;
+    if (lvl <= LAST_FREE_LVL) {
+        initLvl();
+        if (okCall) okCall();
+        return;
+    }
+    TipDlg* tip = UIMgr::GU<TipDlg>();
+    if (!tip) {
+        plat::Log::Error("LevelPanel/EnterLvl()/ 无法打开广告提示框，关卡 " + std::to_string(lvl));
+        return;
+    }
+    tip->setTxt("提示", "开启新的一关，需要观看一段广告，是否观看？", std::nullopt, true);
+    const plat::Ref<LevelPanel> self(this);
+    tip->okCallBack = [self, okCall] {
+        AdMgr::Ins().PlayVdAd([self, okCall] {
+            if (!self) return;
+            self->initLvl();
+            if (okCall) okCall();
+        });
+    };
+    tip->callBack = [cancelCall] {
+        if (cancelCall) cancelCall();
+    };
+    tip->PopUp(std::any());
+}
+
+void LevelPanel::PassLvl() {
+    ++currLvlNum;
+    if (currLvlNum > LAST_LVL) {
+        OnExit();
+        UIMgr::Ins().ShowPanel<StartPanel>();
+        return;
+    }
+    const plat::Ref<LevelPanel> self(this);
+    EnterLvl(
+        currLvlNum,
+        [self] {
+            if (self) self->UpdateView();
+        },
+        nullptr);
+}
+
+REGISTER_COMPONENT(LevelPanel);

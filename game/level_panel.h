@@ -1,0 +1,43 @@
+#pragma once
+// The level panel: one level picture, its title, the counter of found spots,
+// the hint and close buttons. Every entry into a level goes through EnterLvl:
+// levels above the free ones wait behind a confirmation and a rewarded video.
+#include "framework/some_utils.h"
+#include "platform/object.h"
+#include "platform/widgets.h"
+#include "ui/base_panel.h"
+
+class LvlPicSc;
+
+class LevelPanel : public BasePanel {
+    SPOT_COMPONENT(LevelPanel)
+  public:
+    static constexpr int LAST_FREE_LVL = 3;
+    static constexpr int LAST_LVL = 10;
+    static constexpr const char* LVL_PRE_PATH = "LvlPre/Lvl-";
+
+    void OnCreate() override;
+    // Repeats the base wiring but leaves out buttons on spots.
+    void InitBtn() override;
+    void OnEnter() override;
+    void OnBtnClick() override;
+
+    // Refreshes the counter; when every spot is found, the pass dialog and the raised maxLvl.
+    void UpdateView();
+    void setCurrLvlNum(int value) { currLvlNum = value; }
+    // Makes lvl the current level and loads it (behind the ad gate above the
+    // free levels), then runs okCall; cancelCall runs when the gate is declined.
+    void EnterLvl(int lvl, SomeUtils::SomeCallBack okCall, SomeUtils::SomeCallBack cancelCall);
+    // The level after the current one, or back to the title after the last.
+    void PassLvl();
+
+  private:
+    void initLvl();
+
+    plat::Ref<LvlPicSc> lvlPicSc;
+    plat::Ref<plat::Text> wrongNumTxt;
+    // Follows the request: after a declined gate it holds the level asked for.
+    int currLvlNum = 1;
+    plat::Ref<plat::Text> lvlText;
+    plat::Ref<plat::Node> videoIco;
+};
