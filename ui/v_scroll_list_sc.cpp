@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "ui/list_rows.h"
 
 void CellSc::InitInnerBtn() {
     plat::Button* button = node().GetComponentInChildren<plat::Button>(true);
@@ -37,32 +38,12 @@ void VScrollListSc::OnEnabled() {
 }
 
 void VScrollListSc::updateView() {
-    for (const auto& cell : viewList)
-        if (CellSc* c = cell.get()) c->node().SetActive(false);
-    viewList.clear();
-    plat::Node& self = node();
-    for (std::size_t i = 0; i < dataList.size(); ++i) {
-        plat::Node* row = self.child(i);
-        if (!row) {
-            plat::Node* templateCell = firstCell.get();
-            if (!templateCell) {
-                plat::Log::Error("VScrollListSc/updateView()/ 列表没有模板单元");
-                return;
-            }
-            row = plat::Engine::Get().resources().Clone(*templateCell, self);
-        }
-        row->SetActive(true);
-        CellSc* cell = row->GetComponent<CellSc>();
-        if (!cell) {
-            plat::Log::Error("VScrollListSc/updateView()/ 单元上没有CellSc: " + row->name());
-            continue;
-        }
-        const plat::Ref<CellSc> ref(cell);
-        cell->onInit = onInit;
-        cell->onClk = onCellClk;
-        cell->init(dataList[i]);
-        viewList.push_back(ref);
-    }
+    viewList = RefillRows<CellSc>(node(), viewList, firstCell, dataList.size(), "VScrollListSc",
+                                  [this](CellSc& cell, std::size_t i) {
+                                      cell.onInit = onInit;
+                                      cell.onClk = onCellClk;
+                                      cell.init(dataList[i]);
+                                  });
 }
 
 REGISTER_COMPONENT(CellSc);
