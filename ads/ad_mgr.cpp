@@ -2,7 +2,6 @@
 
 #include "data/save_data.h"
 #include "framework/some_utils.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "ui/tip_word_sc.h"
@@ -15,16 +14,6 @@ constexpr float FIRST_LOAD_DELAY = 2;
 constexpr float LOAD_AFTER_CLOSE_DELAY = 1;
 constexpr float LOAD_AFTER_ERROR_DELAY = 30;
 
-// The dispatcher runs posted actions from the engine's frame loop, once per
-// frame: one registration per engine, told apart by their scene roots.
-void DrainDispatcherEveryFrame() {
-    static plat::Ref<plat::Node> drainedEngineRoot;
-    plat::Engine& engine = plat::Engine::Get();
-    if (drainedEngineRoot.get() == &engine.sceneRoot()) return;
-    drainedEngineRoot = engine.sceneRoot();
-    engine.AddPreFrameService([] { adsdk::MainThreadDispatcher::Instance().Drain(); });
-}
-
 void LoadLater(float seconds) {
     SomeUtils::WaitTimeCall(
         seconds, [] { AdMgr::Ins().rewardVideo->LoadNormalRewardAdV(); }, false);
@@ -32,9 +21,9 @@ void LoadLater(float seconds) {
 }  // namespace
 
 void AdMgr::Init() {
-    // Made here, on the main thread, before any callback needs it.
+    // Made here, on the main thread, before any callback needs it; the host
+    // drains it every frame.
     adsdk::MainThreadDispatcher::Instance();
-    DrainDispatcherEveryFrame();
     setupMSDK();
     LoadLater(FIRST_LOAD_DELAY);
     allowPlay = true;

@@ -28,7 +28,7 @@ class AdMgr : public VSingleton<AdMgr> {
     bool allowPlay = false;  // false before Init and from a shown video to the end of its gap
 
     // Start-up, on the main thread: sets the SDK up and loads the first video 2 s later.
-    // Also has the engine drain the SDK's main-thread dispatcher every frame.
+    // Whoever runs the frames drains the SDK's main-thread dispatcher (the host does).
     void Init();
     // Main thread. Refuses with a toast (cap, gap, no video); otherwise counts
     // the video, saves the record and shows it. rewardCall runs later on the

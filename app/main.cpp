@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/ad_modes.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "data/network_time.h"
+#include "game/ad_video_screen_sc.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/host.h"
@@ -52,6 +54,9 @@ int Run(const app::Options& options) {
     struct AdSdkStop {
         ~AdSdkStop() { plat::adsdk::AdSdk::Shutdown(); }
     } adSdkStop;
+    const app::AdMode adMode = *app::AdModeNamed(options.ads);  // checked by ParseOptions
+    plat::adsdk::AdSdk::SetBehaviour(adMode.behaviour);
+    if (adMode.videoScreen) AdVideoScreenSc::Install();
     if (!engine.LoadScene(options.scene))
         return Fail("cannot load the scene '" + options.scene + "' from " + resDir, 1);
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/ad_modes.h"
+
 namespace app {
 
 std::string UsageText() {
@@ -16,6 +18,9 @@ std::string UsageText() {
            "  --script FILE           run the commands of a script\n"
            "  --screenshot FILE       save the last frame as PNG at the end of the run\n"
            "  --scene PATH            start-up scene (default Scenes/Main)\n"
+           "  --ads MODE              rewarded videos: fill (default), nofill, loaderror,\n"
+           "                          showfail, noreward, twice (reward reported twice),\n"
+           "                          skip (no video screen; every video ends skipped)\n"
            "  --help                  this text\n";
 }
 
@@ -34,6 +39,12 @@ void SetTimeServer(Options& options, const std::string& value) {
     }
     if (host.empty()) throw UsageError("--time-server: missing host name in '" + value + "'");
     options.timeServerHost = host;
+}
+
+const std::string& CheckedAdMode(const std::string& value) {
+    if (!AdModeNamed(value))
+        throw UsageError("--ads: unknown mode '" + value + "' (" + kAdModeNames + ")");
+    return value;
 }
 }  // namespace
 
@@ -64,6 +75,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.screenshot = value();
         else if (option == "--scene")
             options.scene = value();
+        else if (option == "--ads")
+            options.ads = CheckedAdMode(value());
         else
             throw UsageError("unknown option '" + option + "'");
     }

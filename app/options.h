@@ -18,6 +18,7 @@ struct Options {
     std::string script;
     std::string screenshot;
     std::string scene = "Scenes/Main";
+    std::string ads = "fill";  // one of kAdModeNames (app/ad_modes.h)
     bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <any>
 
+#include "ads/ad_mgr.h"
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "framework/some_ex_fun.h"
@@ -14,6 +15,7 @@
 
 void MainSc::initGame() {
     SaveData::Ins().Load();
+    AdMgr::Ins().Init();
     const plat::Ref<MainSc> self(this);
     SomeUtils::WaitOneFrame([self] {
         if (self) self->queryTime();
