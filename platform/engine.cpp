@@ -51,7 +51,9 @@ Engine& Engine::Get() {
     return *g_engine;
 }
 
-bool Engine::Exists() { return g_engine != nullptr; }
+bool Engine::Exists() {
+    return g_engine != nullptr;
+}
 
 namespace {
 Node* FindDepthFirst(const Node& from, std::string_view name) {
@@ -71,8 +73,8 @@ Node* Engine::FindNode(std::string_view name) const {
 Node* Engine::FindByPath(std::string_view path) const {
     auto step = [](const std::vector<Node*>& candidates, std::string_view segment) -> Node* {
         int wanted = 0;
-        if (const auto open = segment.find('['); open != std::string_view::npos &&
-                                                 segment.back() == ']') {
+        if (const auto open = segment.find('[');
+            open != std::string_view::npos && segment.back() == ']') {
             // "Name[i]": a malformed index finds nothing rather than the first one.
             const char* first = segment.data() + open + 1;
             const char* last = segment.data() + segment.size() - 1;
@@ -151,8 +153,8 @@ void Engine::RunFrameCalls() {
 }
 
 void Engine::StartEverySecond(Component& owner, std::function<void()> call) {
-    routines_.push_back({Ref<Component>(owner), std::move(call), nullptr,
-                         Time::realtimeSinceStartup() + 1.0});
+    routines_.push_back(
+        {Ref<Component>(owner), std::move(call), nullptr, Time::realtimeSinceStartup() + 1.0});
 }
 
 void Engine::StartStepRoutine(Component& owner, std::function<bool()> keepGoing) {
@@ -228,7 +230,9 @@ void Engine::SyncSubtree(Node& node) {
         if (Component* c = ref.get()) SyncComponent(*c);
 }
 
-void Engine::QueueDestroy(Object& object) { destroyQueue_.emplace_back(&object); }
+void Engine::QueueDestroy(Object& object) {
+    destroyQueue_.emplace_back(&object);
+}
 
 void Engine::DestroyNodeNow(Node& node) {
     if (node.isRoot_ || node.dying_) return;
@@ -276,8 +280,10 @@ void Engine::FlushDestroyQueue() {
         destroyQueue_.clear();
         for (const auto& ref : queue) {
             Object* o = ref.get();
-            if (auto* n = dynamic_cast<Node*>(o)) DestroyNodeNow(*n);
-            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
+            if (auto* n = dynamic_cast<Node*>(o))
+                DestroyNodeNow(*n);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(*c);
         }
     }
 }

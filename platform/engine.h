@@ -17,7 +17,7 @@ class Resources;
 class PoolRegistry;
 
 class Engine {
-public:
+  public:
     // resourceRoot is the res/ folder; manualClock makes time move only with Step.
     explicit Engine(std::string resourceRoot, bool manualClock = false);
     ~Engine();
@@ -73,7 +73,7 @@ public:
     void DestroyNodeNow(Node& node);
     void DestroyComponentNow(Component& component);
 
-private:
+  private:
     struct Routine {
         Ref<Component> owner;
         std::function<void()> everySecond;

@@ -14,7 +14,7 @@ class ScrollView;
 class TapReceiver;
 
 class Input {
-public:
+  public:
     static constexpr float kTapSlop = 24.0f;
     explicit Input(Engine& engine) : engine_(engine) {}
 
@@ -36,7 +36,7 @@ public:
     Node* currentSelection() const { return selection_.get(); }
     void SetCurrentSelection(Node* node) { selection_ = Ref<Node>(node); }
 
-private:
+  private:
     Engine& engine_;
     Ref<Node> selection_;
     Ref<Node> pressed_;

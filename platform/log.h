@@ -16,7 +16,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static void Info(const std::string& text) { Write(LogLevel::Info, text); }
     static void Error(const std::string& text) { Write(LogLevel::Error, text); }
     static void Debug(const std::string& text) { Write(LogLevel::Debug, text); }
@@ -28,7 +28,7 @@ public:
 
 // Collects every line written while it exists; for tests.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -39,7 +39,7 @@ public:
     bool Contains(const std::string& fragment) const;
     void Clear();
 
-private:
+  private:
     friend class Log;
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;

@@ -8,7 +8,7 @@
 namespace plat {
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -22,14 +22,14 @@ public:
     // The live object in a slot of the given generation, or null.
     static Object* Lookup(std::uint32_t slot, std::uint32_t generation);
 
-private:
+  private:
     std::uint32_t slot_;
     std::uint32_t generation_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {  // NOLINT: implicit on purpose, a handle stands for its object
@@ -59,7 +59,7 @@ public:
         return a.slot_ == b.slot_ && a.generation_ == b.generation_;
     }
 
-private:
+  private:
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
 };

@@ -50,8 +50,12 @@ std::size_t ObjectPool::FreeCount(const std::string& itemName) const {
     return alive;
 }
 
-void ObjectPool::OnCreated() { Engine::Get().pools().Register(*this); }
-void ObjectPool::OnDestroyed() { Engine::Get().pools().Unregister(*this); }
+void ObjectPool::OnCreated() {
+    Engine::Get().pools().Register(*this);
+}
+void ObjectPool::OnDestroyed() {
+    Engine::Get().pools().Unregister(*this);
+}
 
 void ObjectPool::Configure(const nlohmann::json& s) {
     poolName_ = s.value("poolName", poolName_);
@@ -61,11 +65,14 @@ void ObjectPool::Configure(const nlohmann::json& s) {
 
 nlohmann::json ObjectPool::Settings() const {
     nlohmann::json items = nlohmann::json::array();
-    for (const auto& [name, path] : itemResources_) items.push_back({{"name", name}, {"resource", path}});
+    for (const auto& [name, path] : itemResources_)
+        items.push_back({{"name", name}, {"resource", path}});
     return {{"poolName", poolName_}, {"items", items}};
 }
 
-void PoolRegistry::Register(ObjectPool& pool) { pools_[pool.poolName()] = Ref<ObjectPool>(pool); }
+void PoolRegistry::Register(ObjectPool& pool) {
+    pools_[pool.poolName()] = Ref<ObjectPool>(pool);
+}
 
 void PoolRegistry::Unregister(ObjectPool& pool) {
     auto it = pools_.find(pool.poolName());

@@ -12,7 +12,7 @@ namespace plat {
 
 class ObjectPool : public Component {
     SPOT_COMPONENT(ObjectPool)
-public:
+  public:
     const std::string& poolName() const { return poolName_; }
     void AddItem(const std::string& itemName, const std::string& resourcePath);
     // Null, with an error line, for an unknown item or a resource that cannot load.
@@ -25,20 +25,20 @@ public:
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;
 
-private:
+  private:
     std::string poolName_;
     std::map<std::string, std::string> itemResources_;
     std::map<std::string, std::vector<Ref<Node>>> free_;
 };
 
 class PoolRegistry {
-public:
+  public:
     void Register(ObjectPool& pool);
     void Unregister(ObjectPool& pool);
     // Null when no pool of that name exists.
     ObjectPool* Get(const std::string& name) const;
 
-private:
+  private:
     std::map<std::string, Ref<ObjectPool>> pools_;
 };
 

@@ -25,6 +25,8 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * unit;
 }
 
-void Random::Seed(std::uint64_t seed) { generator().seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    generator().seed(seed);
+}
 
 }  // namespace plat

@@ -5,7 +5,7 @@
 namespace plat {
 
 class Random {
-public:
+  public:
     // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive);
     // Float in [min, max], both ends included.

@@ -17,7 +17,7 @@
 namespace plat {
 
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
     static void Register(const std::string& typeName, Factory factory);
     // Null when no class of that name is registered.
@@ -41,7 +41,7 @@ struct Prefab {
 };
 
 class Resources {
-public:
+  public:
     explicit Resources(std::string root) : root_(std::move(root)) {}
     const std::string& root() const { return root_; }
     // The file behind a resource path, with the given extension.
@@ -68,7 +68,7 @@ public:
     // A detached tree; its creation waits until it is attached.
     static std::unique_ptr<Node> Build(const nlohmann::json& tree, const std::string& where);
 
-private:
+  private:
     std::string root_;
     std::map<std::string, std::shared_ptr<const Prefab>> prefabs_;
 };

@@ -23,7 +23,9 @@ void Component::Destroy() {
     Engine::Get().QueueDestroy(*this);
 }
 
-void Component::DestroyImmediate() { Engine::Get().DestroyComponentNow(*this); }
+void Component::DestroyImmediate() {
+    Engine::Get().DestroyComponentNow(*this);
+}
 
 // ---------------- Node ----------------
 
@@ -69,7 +71,9 @@ Node& Node::SetAsLastSibling() {
     return parent_ ? SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1) : *this;
 }
 
-Node& Node::SetAsFirstSibling() { return SetSiblingIndex(0); }
+Node& Node::SetAsFirstSibling() {
+    return SetSiblingIndex(0);
+}
 
 std::unique_ptr<Node> Node::DetachFromParent() {
     if (!parent_) return nullptr;
@@ -124,7 +128,9 @@ Node* Node::Find(std::string_view path) const {
     return const_cast<Node*>(current);
 }
 
-Node& Node::AddChild(std::string name) { return AttachChild(std::make_unique<Node>(std::move(name))); }
+Node& Node::AddChild(std::string name) {
+    return AttachChild(std::make_unique<Node>(std::move(name)));
+}
 
 Node& Node::AttachChild(std::unique_ptr<Node> child) {
     Node& added = *child;

@@ -17,13 +17,15 @@ class Engine;
 
 // Declares a component's full class name (cache keys, resource names, the
 // registry that makes components from resources by name).
-#define SPOT_COMPONENT(ClassName)                                            \
-public:                                                                      \
-    static constexpr const char* kTypeName = #ClassName;                     \
-    const char* TypeName() const override { return kTypeName; }
+#define SPOT_COMPONENT(ClassName)                        \
+  public:                                                \
+    static constexpr const char* kTypeName = #ClassName; \
+    const char* TypeName() const override {              \
+        return kTypeName;                                \
+    }
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     Node& node() const { return *node_; }
@@ -51,7 +53,7 @@ public:
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppQuit() {}
 
-private:
+  private:
     friend class Node;
     friend class Engine;
     Node* node_ = nullptr;
@@ -65,13 +67,13 @@ private:
 
 // Anything that reacts to a tap on its node (or on a child without a handler).
 class TapReceiver {
-public:
+  public:
     virtual ~TapReceiver() = default;
     virtual void OnTap() = 0;
 };
 
 class Node final : public Object {
-public:
+  public:
     explicit Node(std::string name = "Node");
     ~Node() override;
     const char* TypeName() const override { return "Node"; }
@@ -165,7 +167,7 @@ public:
     void DestroyImmediate();
     bool destroyQueued() const { return destroyQueued_; }
 
-private:
+  private:
     friend class Component;
     friend class Engine;
 

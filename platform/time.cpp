@@ -25,11 +25,21 @@ double Time::MonotonicSeconds() {
     return std::chrono::duration<double>(clock::now() - origin).count();
 }
 
-float Time::deltaTime() { return state().delta; }
-float Time::unscaledDeltaTime() { return state().unscaledDelta; }
-float Time::timeScale() { return state().scale; }
-void Time::setTimeScale(float scale) { state().scale = scale < 0 ? 0 : scale; }
-double Time::time() { return state().gameTime; }
+float Time::deltaTime() {
+    return state().delta;
+}
+float Time::unscaledDeltaTime() {
+    return state().unscaledDelta;
+}
+float Time::timeScale() {
+    return state().scale;
+}
+void Time::setTimeScale(float scale) {
+    state().scale = scale < 0 ? 0 : scale;
+}
+double Time::time() {
+    return state().gameTime;
+}
 
 double Time::realtimeSinceStartup() {
     const State& s = state();
@@ -37,8 +47,12 @@ double Time::realtimeSinceStartup() {
     return MonotonicSeconds() - s.startMonotonic;
 }
 
-void Time::UseManualClock(bool manual) { state().manual = manual; }
-bool Time::IsManualClock() { return state().manual; }
+void Time::UseManualClock(bool manual) {
+    state().manual = manual;
+}
+bool Time::IsManualClock() {
+    return state().manual;
+}
 
 void Time::BeginFrame(double realDeltaSeconds) {
     State& s = state();

@@ -7,7 +7,7 @@
 namespace plat {
 
 class Time {
-public:
+  public:
     // Seconds of game time in the current frame (real delta times the scale).
     static float deltaTime();
     // Seconds of real time in the current frame.

@@ -29,18 +29,24 @@ float OutBounce(float t) {
 
 using EaseFn = float (*)(float);
 constexpr EaseFn kEaseTable[] = {
-    [](float t) { return t; },                                            // Linear
-    [](float t) { return t * t; },                                        // InQuad
-    [](float t) { return t * (2 - t); },                                  // OutQuad
-    [](float t) { return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t; },  // InOutQuad
+    [](float t) { return t; },                                             // Linear
+    [](float t) { return t * t; },                                         // InQuad
+    [](float t) { return t * (2 - t); },                                   // OutQuad
+    [](float t) { return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t; },   // InOutQuad
     [](float t) { return t <= 0 ? 0.0f : std::pow(2.0f, 10 * (t - 1)); },  // InExpo
     [](float t) { return t >= 1 ? 1.0f : 1 - std::pow(2.0f, -10 * t); },   // OutExpo
     OutBounce,
 };
 
-float Round(float v) { return std::round(v); }
-Vec3 Round(Vec3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
-Color Round(Color c) { return c; }
+float Round(float v) {
+    return std::round(v);
+}
+Vec3 Round(Vec3 v) {
+    return {std::round(v.x), std::round(v.y), std::round(v.z)};
+}
+Color Round(Color c) {
+    return c;
+}
 }  // namespace
 
 float Evaluate(Ease ease, float t) {
@@ -298,8 +304,12 @@ TweenHandle LocalAxis(Node& node, int axis, float end, float duration) {
 }
 }  // namespace
 
-TweenHandle LocalMoveX(Node& node, float x, float duration) { return LocalAxis(node, 0, x, duration); }
-TweenHandle LocalMoveY(Node& node, float y, float duration) { return LocalAxis(node, 1, y, duration); }
+TweenHandle LocalMoveX(Node& node, float x, float duration) {
+    return LocalAxis(node, 0, x, duration);
+}
+TweenHandle LocalMoveY(Node& node, float y, float duration) {
+    return LocalAxis(node, 1, y, duration);
+}
 
 TweenHandle MoveY(Node& node, float worldY, float duration) {
     Ref<Node> ref(node);
@@ -345,7 +355,9 @@ std::shared_ptr<Sequence> NewSequence(TweenHandle& handle) {
     return sequence;
 }
 
-int KillTweensOf(const Object& target) { return Engine::Get().tweens().KillTweensOf(target); }
+int KillTweensOf(const Object& target) {
+    return Engine::Get().tweens().KillTweensOf(target);
+}
 }  // namespace tween
 
 }  // namespace plat

@@ -21,7 +21,7 @@ constexpr Ease kDefaultEase = Ease::OutQuad;
 float Evaluate(Ease ease, float t);
 
 class Tween {
-public:
+  public:
     using Callback = std::function<void()>;
     explicit Tween(float duration) : duration_(duration < 0 ? 0 : duration) {}
     virtual ~Tween() = default;
@@ -36,9 +36,9 @@ public:
     bool snapping = false;  // true: values land on whole units
     Callback onComplete;
     Callback onStepComplete;
-    Ref<Object> target;     // the object the tween works on; none for value tweens
+    Ref<Object> target;  // the object the tween works on; none for value tweens
 
-protected:
+  protected:
     friend class TweenMgr;
     friend class Sequence;
     friend class TweenHandle;
@@ -62,15 +62,15 @@ protected:
 // (read once when the tween begins) and a setter.
 template <class V>
 class ValueTween : public Tween {
-public:
+  public:
     ValueTween(std::function<V()> get, std::function<void(V)> set, V end, float duration)
         : Tween(duration), get_(std::move(get)), set_(std::move(set)), end_(end) {}
 
-protected:
+  protected:
     void Begin() override { start_ = get_(); }
     void Apply(float progress) override;
 
-private:
+  private:
     std::function<V()> get_;
     std::function<void(V)> set_;
     V start_{};
@@ -81,7 +81,7 @@ class TweenHandle;
 
 // A timeline of tweens, intervals and callbacks.
 class Sequence : public Tween {
-public:
+  public:
     Sequence() : Tween(0) {}
     // A tween given to a sequence runs only as part of it. Append, AppendInterval
     // and AppendCallback go to the end of everything placed so far.
@@ -92,11 +92,11 @@ public:
     Sequence& Insert(float atTime, const TweenHandle& tween);
     Sequence& AppendCallback(Callback callback);
 
-protected:
+  protected:
     void Apply(float) override {}
     bool Goto(float elapsed) override;
 
-private:
+  private:
     struct Item {
         float start;
         std::shared_ptr<Tween> tween;
@@ -110,7 +110,7 @@ private:
 
 // A handle to a tween: configure it while it runs; empty once it is gone.
 class TweenHandle {
-public:
+  public:
     TweenHandle() = default;
     explicit TweenHandle(std::shared_ptr<Tween> tween) : tween_(tween) {}
     std::shared_ptr<Tween> Get() const { return tween_.lock(); }
@@ -126,12 +126,12 @@ public:
     // Stops it where it is; no completion callback runs.
     void Kill();
 
-private:
+  private:
     std::weak_ptr<Tween> tween_;
 };
 
 class TweenMgr {
-public:
+  public:
     TweenMgr();
     ~TweenMgr();
     // Starts the tween on the next update.
@@ -142,7 +142,7 @@ public:
     int KillTweensOf(const Object& target);
     std::size_t RunningCount() const { return running_.size() + pending_.size(); }
 
-private:
+  private:
     std::vector<std::shared_ptr<Tween>> running_;
     std::vector<std::shared_ptr<Tween>> pending_;
 };

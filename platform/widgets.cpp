@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/input.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/resources.h"
 
 namespace plat {
@@ -15,7 +15,9 @@ Color ColorFrom(const nlohmann::json& j, Color fallback) {
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
             j.size() > 3 ? j[3].get<float>() : 1.0f};
 }
-nlohmann::json ToJson(Color c) { return {c.r, c.g, c.b, c.a}; }
+nlohmann::json ToJson(Color c) {
+    return {c.r, c.g, c.b, c.a};
+}
 Vec2 Vec2From(const nlohmann::json& j, Vec2 fallback) {
     if (!j.is_array() || j.size() < 2) return fallback;
     return {j[0].get<float>(), j[1].get<float>()};
@@ -78,8 +80,12 @@ void Button::OnTap() {
     onClick.Invoke();
 }
 
-void Button::Configure(const nlohmann::json& s) { interactable = s.value("interactable", true); }
-nlohmann::json Button::Settings() const { return {{"interactable", interactable}}; }
+void Button::Configure(const nlohmann::json& s) {
+    interactable = s.value("interactable", true);
+}
+nlohmann::json Button::Settings() const {
+    return {{"interactable", interactable}};
+}
 
 void Toggle::SetIsOn(bool on) {
     if (on == isOn_) return;
@@ -87,11 +93,19 @@ void Toggle::SetIsOn(bool on) {
     onValueChanged.Invoke(on);
 }
 
-void Toggle::Configure(const nlohmann::json& s) { isOn_ = s.value("isOn", isOn_); }
-nlohmann::json Toggle::Settings() const { return {{"isOn", isOn_}}; }
+void Toggle::Configure(const nlohmann::json& s) {
+    isOn_ = s.value("isOn", isOn_);
+}
+nlohmann::json Toggle::Settings() const {
+    return {{"isOn", isOn_}};
+}
 
-Node* ScrollView::content() const { return node().Find(contentPath_); }
-Node* ScrollView::viewport() const { return node().Find(viewportPath_); }
+Node* ScrollView::content() const {
+    return node().Find(contentPath_);
+}
+Node* ScrollView::viewport() const {
+    return node().Find(viewportPath_);
+}
 
 void ScrollView::ScrollBy(Vec2 delta) {
     Node* c = content();

@@ -9,7 +9,7 @@ namespace plat {
 
 // Something drawn in the node's rectangle, with a colour whose alpha multiplies it.
 class Graphic : public Component {
-public:
+  public:
     Color color() const { return color_; }
     void SetColor(Color color) { color_ = color; }
     void SetAlpha(float alpha) { color_.a = alpha; }
@@ -19,20 +19,20 @@ public:
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;
 
-private:
+  private:
     Color color_{};
 };
 
 // A picture from res/ ("LvlPre/Lvl-1-top", PNG) or, without one, a solid rectangle.
 class Image : public Graphic {
     SPOT_COMPONENT(Image)
-public:
+  public:
     const std::string& sprite() const { return sprite_; }
     void SetSprite(std::string path) { sprite_ = std::move(path); }
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;
 
-private:
+  private:
     std::string sprite_;
 };
 
@@ -41,7 +41,7 @@ enum class TextAlign { Left, Center, Right };
 // Common part of the two label kinds. The renderer keeps one texture per label
 // and makes it again only when `revision` changes.
 class Label : public Graphic {
-public:
+  public:
     Label() { raycastTarget = false; }
     const std::string& text() const { return text_; }
     void SetText(std::string text);
@@ -54,7 +54,7 @@ public:
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;
 
-private:
+  private:
     std::string text_;
     float fontSize_ = 40;
     unsigned revision_ = 1;
@@ -72,7 +72,7 @@ class RichText : public Label {
 
 class Button : public Component, public TapReceiver {
     SPOT_COMPONENT(Button)
-public:
+  public:
     Event<> onClick;
     bool interactable = true;
     void OnTap() override;
@@ -82,7 +82,7 @@ public:
 
 class Toggle : public Component, public TapReceiver {
     SPOT_COMPONENT(Toggle)
-public:
+  public:
     bool isOn() const { return isOn_; }
     // Fires onValueChanged when the value changes.
     void SetIsOn(bool on);
@@ -91,7 +91,7 @@ public:
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;
 
-private:
+  private:
     bool isOn_ = false;
 };
 
@@ -104,7 +104,7 @@ class RectMask : public Component {
 // node named by the "content" setting), kept inside the viewport.
 class ScrollView : public Component {
     SPOT_COMPONENT(ScrollView)
-public:
+  public:
     bool vertical = true;
     bool horizontal = false;
     Node* content() const;
@@ -114,7 +114,7 @@ public:
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;
 
-private:
+  private:
     std::string contentPath_ = "Viewport/Content";
     std::string viewportPath_ = "Viewport";
 };
@@ -123,7 +123,7 @@ private:
 // sizes its own node to hold them (the list view does not lay out its cells).
 class ListLayout : public Component {
     SPOT_COMPONENT(ListLayout)
-public:
+  public:
     int columns = 1;
     Vec2 cellSize{200, 100};
     Vec2 spacing{0, 0};
