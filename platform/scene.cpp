@@ -14,7 +14,8 @@ Component::~Component() = default;
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (Engine::Exists()) Engine::Get().SyncComponent(*this);
+    // One that is not on a node yet follows its flag once it is added.
+    if (node_ && Engine::Exists()) Engine::Get().SyncComponent(*this);
 }
 
 void Component::Destroy() {
