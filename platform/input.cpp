@@ -1,32 +1,29 @@
 #include "platform/input.h"
 
-#include <optional>
-
 #include "platform/engine.h"
 #include "platform/widgets.h"
 
 namespace plat {
 namespace {
-std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
-    if (!a) return b;
-    const float left = std::max(a->left, b.left), bottom = std::max(a->bottom, b.bottom);
-    const float right = std::min(a->left + a->width, b.left + b.width);
-    const float top = std::min(a->bottom + a->height, b.bottom + b.height);
-    return Rect{left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
+// A rectangle shrunk to nothing (scale 0) covers no point, not even its centre.
+bool Covers(const Rect& rect, Vec2 p) {
+    return rect.width > 0 && rect.height > 0 && rect.Contains(p);
 }
 
-void Visit(Node& node, Vec2 p, std::optional<Rect> clip, Node*& hit) {
+// Visits in draw order, so the last hit is the top-most. Only called inside every
+// mask above, so a point outside a mask skips that mask's children.
+void Visit(Node& node, Vec2 p, Node*& hit) {
     if (!node.activeInHierarchy()) return;
     const Rect rect = node.WorldRect();
-    for (Component* c : node.Components()) {
-        auto* g = dynamic_cast<Graphic*>(c);
-        if (g && g->isActiveAndEnabled() && g->raycastTarget && rect.Contains(p) &&
-            (!clip || clip->Contains(p)))
-            hit = &node;
-    }
-    if (auto* mask = node.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled())
-        clip = Intersect(clip, rect);
-    for (Node* child : node.Children()) Visit(*child, p, clip, hit);
+    const bool covered = Covers(rect, p);
+    if (covered)
+        for (Component* c : node.Components())
+            if (auto* g = dynamic_cast<Graphic*>(c);
+                g && g->isActiveAndEnabled() && g->raycastTarget)
+                hit = &node;
+    if (auto* mask = node.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled() && !covered)
+        return;
+    for (Node* child : node.Children()) Visit(*child, p, hit);
 }
 
 ScrollView* ScrollViewAbove(Node* node) {
@@ -38,8 +35,8 @@ ScrollView* ScrollViewAbove(Node* node) {
 
 Node* Input::HitTest(Vec2 position) const {
     Node* hit = nullptr;
-    Visit(engine_.sceneRoot(), position, std::nullopt, hit);
-    Visit(engine_.keptRoot(), position, std::nullopt, hit);
+    Visit(engine_.sceneRoot(), position, hit);
+    Visit(engine_.keptRoot(), position, hit);
     return hit;
 }
 
