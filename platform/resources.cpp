@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/log.h"
 
@@ -14,8 +15,13 @@ std::map<std::string, ComponentRegistry::Factory>& factories() {
     return f;
 }
 
-Vec3 Vec3From(const nlohmann::json& j, Vec3 fallback) {
-    if (!j.is_array() || j.size() < 2) return fallback;
+// A missing key keeps the fallback; a present one must be 2 or 3 numbers.
+Vec3 Vec3From(const nlohmann::json& tree, const char* key, Vec3 fallback) {
+    const auto it = tree.find(key);
+    if (it == tree.end()) return fallback;
+    const nlohmann::json& j = *it;
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+        throw std::runtime_error(std::string("\"") + key + "\" is not a list of 2 or 3 numbers");
     return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : fallback.z};
 }
 
@@ -76,9 +82,9 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 std::unique_ptr<Node> Resources::Build(const nlohmann::json& tree, const std::string& where) {
     auto node = std::make_unique<Node>(tree.value("name", std::string("Node")));
     node->SetActive(tree.value("active", true));
-    node->SetLocalPosition(Vec3From(tree.value("pos", nlohmann::json()), {}));
-    node->SetLocalScale(Vec3From(tree.value("scale", nlohmann::json()), Vec3::One()));
-    const Vec3 size = Vec3From(tree.value("size", nlohmann::json()), {});
+    node->SetLocalPosition(Vec3From(tree, "pos", {}));
+    node->SetLocalScale(Vec3From(tree, "scale", Vec3::One()));
+    const Vec3 size = Vec3From(tree, "size", {});
     node->SetSize({size.x, size.y});
     for (const auto& spec : tree.value("components", nlohmann::json::array())) {
         const std::string type = spec.value("type", std::string());
@@ -90,6 +96,7 @@ std::unique_ptr<Node> Resources::Build(const nlohmann::json& tree, const std::st
         }
         try {
             component->Configure(spec);
+            component->SetEnabled(spec.value("enabled", true));
         } catch (const std::exception& e) {
             Log::Error("resource " + where + ": bad settings of " + type + " on node '" +
                        node->name() + "': " + e.what());
@@ -114,7 +121,7 @@ Node* Resources::Instantiate(const Prefab& prefab, Node& parent) {
     std::unique_ptr<Node> tree;
     try {
         tree = Build(prefab.tree, prefab.path);
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {
         Log::Error("resource malformed: " + prefab.path + ": " + e.what());
         return nullptr;
     }
@@ -130,7 +137,7 @@ void Resources::InstantiateChildren(const Prefab& prefab, Node& parent) {
     try {
         for (const auto& child : prefab.tree.value("children", nlohmann::json::array()))
             parent.AttachChild(Build(child, prefab.path));
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {
         Log::Error("resource malformed: " + prefab.path + ": " + e.what());
     }
 }
@@ -146,6 +153,7 @@ nlohmann::json Resources::Serialize(const Node& node) {
     for (const Component* c : node.Components()) {
         nlohmann::json settings = c->Settings();
         settings["type"] = c->TypeName();
+        if (!c->enabled()) settings["enabled"] = false;
         components.push_back(std::move(settings));
     }
     j["components"] = std::move(components);

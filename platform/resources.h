@@ -3,8 +3,8 @@
 // node trees ("Vantle/Prefab/UIPanel/TipDlg" -> .json), pictures (.png), text.
 //
 // A node tree is JSON: {"name", "active", "pos": [x,y,z], "scale": [x,y,z],
-// "size": [w,h], "components": [{"type": "Image", ...settings}], "children": [...]}.
-// Every key but "name" is optional.
+// "size": [w,h], "components": [{"type": "Image", "enabled": true, ...settings}],
+// "children": [...]}. Every key but "name" (and a component's "type") is optional.
 #include <functional>
 #include <map>
 #include <memory>

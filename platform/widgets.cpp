@@ -1,6 +1,7 @@
 #include "platform/widgets.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/engine.h"
@@ -10,22 +11,31 @@
 namespace plat {
 
 namespace {
-Color ColorFrom(const nlohmann::json& j, Color fallback) {
-    if (!j.is_array() || j.size() < 3) return fallback;
+// A missing setting keeps the fallback; a present one must have the right shape.
+Color ColorFrom(const nlohmann::json& s, const char* key, Color fallback) {
+    const auto it = s.find(key);
+    if (it == s.end()) return fallback;
+    const nlohmann::json& j = *it;
+    if (!j.is_array() || j.size() < 3 || j.size() > 4)
+        throw std::runtime_error(std::string("\"") + key + "\" is not a list of 3 or 4 numbers");
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
             j.size() > 3 ? j[3].get<float>() : 1.0f};
 }
 nlohmann::json ToJson(Color c) {
     return {c.r, c.g, c.b, c.a};
 }
-Vec2 Vec2From(const nlohmann::json& j, Vec2 fallback) {
-    if (!j.is_array() || j.size() < 2) return fallback;
+Vec2 Vec2From(const nlohmann::json& s, const char* key, Vec2 fallback) {
+    const auto it = s.find(key);
+    if (it == s.end()) return fallback;
+    const nlohmann::json& j = *it;
+    if (!j.is_array() || j.size() != 2)
+        throw std::runtime_error(std::string("\"") + key + "\" is not a list of 2 numbers");
     return {j[0].get<float>(), j[1].get<float>()};
 }
 }  // namespace
 
 void Graphic::Configure(const nlohmann::json& s) {
-    color_ = ColorFrom(s.value("color", nlohmann::json()), color_);
+    color_ = ColorFrom(s, "color", color_);
     raycastTarget = s.value("raycast", raycastTarget);
 }
 
@@ -173,8 +183,8 @@ void ListLayout::Arrange() {
 
 void ListLayout::Configure(const nlohmann::json& s) {
     columns = s.value("columns", columns);
-    cellSize = Vec2From(s.value("cellSize", nlohmann::json()), cellSize);
-    spacing = Vec2From(s.value("spacing", nlohmann::json()), spacing);
+    cellSize = Vec2From(s, "cellSize", cellSize);
+    spacing = Vec2From(s, "spacing", spacing);
     paddingTop = s.value("paddingTop", paddingTop);
 }
 
