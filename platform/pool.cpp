@@ -26,11 +26,13 @@ Node* ObjectPool::Spawn(const std::string& itemName, Node& parent) {
         Log::Error("pool " + poolName_ + ": no item named " + itemName);
         return nullptr;
     }
-    Node* made = Engine::Get().resources().Instantiate(it->second, parent);
-    if (!made) return nullptr;
-    made->SetName(itemName);
-    made->SetActive(true);
-    return made;
+    auto prefab = Engine::Get().resources().LoadPrefab(it->second);
+    if (!prefab) return nullptr;
+    // Named and activated before it is attached, so its creation sees the item as spawned.
+    nlohmann::json tree = prefab->tree;
+    tree["name"] = itemName;
+    tree["active"] = true;
+    return Engine::Get().resources().Instantiate(Prefab{prefab->path, std::move(tree)}, parent);
 }
 
 void ObjectPool::Despawn(Node& item) {
