@@ -16,7 +16,7 @@ namespace testsupport {
 
 // A fresh resource root, removed afterwards. Write("Items/Cell.json", text).
 class TempResourceFolder {
-public:
+  public:
     TempResourceFolder() {
         std::random_device random;
         path_ = std::filesystem::temp_directory_path() /
@@ -37,13 +37,13 @@ public:
         std::ofstream(file, std::ios::binary) << text;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // An engine on the manual clock over a resource folder of the test's own.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = 1.0 / 64;  // exact in binary: sums stay exact
 
     EngineTest() : engine_(std::make_unique<plat::Engine>(res_.root(), true)) {}

@@ -19,13 +19,13 @@ using plat::Vec3;
 // Takes taps on its node without being a button.
 class TapCounter : public plat::Component, public plat::TapReceiver {
     SPOT_COMPONENT(TapCounter)
-public:
+  public:
     int taps = 0;
     void OnTap() override { ++taps; }
 };
 
 class Taps : public testsupport::EngineTest {
-protected:
+  protected:
     Taps() : canvas_(scene().AddChild("Canvas")) { canvas_.SetSize({1080, 1920}); }
 
     plat::Input& input() { return engine().input(); }
@@ -40,7 +40,8 @@ protected:
     // A box with a button that records its name when clicked.
     Node& ButtonBox(Node& parent, const std::string& name, Vec3 position, Vec2 size) {
         Node& node = Box(parent, name, position, size);
-        node.AddComponent<plat::Button>().onClick.AddListener([this, name] { clicked_.push_back(name); });
+        node.AddComponent<plat::Button>().onClick.AddListener(
+            [this, name] { clicked_.push_back(name); });
         return node;
     }
     std::vector<std::string> TapAt(Vec2 position) {
@@ -79,16 +80,22 @@ TEST_F(Taps, WhatIsNoTargetLetsTheTapThrough) {
         {"inactive node", [](Node& n) { n.SetActive(false); }, {"Bottom"}},
         {"inactive parent", [](Node& n) { n.parent()->SetActive(false); }, {"Bottom"}},
         {"image at alpha 0 still is a target",
-         [](Node& n) { n.GetComponent<plat::Image>()->SetAlpha(0); }, {"Top"}},
-        {"raycast off", [](Node& n) { n.GetComponent<plat::Image>()->raycastTarget = false; },
+         [](Node& n) { n.GetComponent<plat::Image>()->SetAlpha(0); },
+         {"Top"}},
+        {"raycast off",
+         [](Node& n) { n.GetComponent<plat::Image>()->raycastTarget = false; },
          {"Bottom"}},
-        {"image disabled", [](Node& n) { n.GetComponent<plat::Image>()->SetEnabled(false); },
+        {"scaled to nothing, tapped at its centre",
+         [](Node& n) { n.SetLocalScale(Vec3::All(0)); },
          {"Bottom"}},
-        {"button disabled: the image still covers", [](Node& n) {
-             n.GetComponent<plat::Button>()->SetEnabled(false);
-         },
+        {"image disabled",
+         [](Node& n) { n.GetComponent<plat::Image>()->SetEnabled(false); },
+         {"Bottom"}},
+        {"button disabled: the image still covers",
+         [](Node& n) { n.GetComponent<plat::Button>()->SetEnabled(false); },
          {}},
-        {"button not interactable", [](Node& n) { n.GetComponent<plat::Button>()->interactable = false; },
+        {"button not interactable",
+         [](Node& n) { n.GetComponent<plat::Button>()->interactable = false; },
          {}},
     };
     for (const Case& c : cases) {
@@ -162,7 +169,7 @@ TEST_F(Taps, PressThatMovesBeyondTheSlopIsNoTap) {
 // A 400x400 scroll view (a background, a masked viewport) over a 400x1000
 // content of ten 100-high cells, resting with its top edge at the viewport's top.
 class Scrolling : public Taps {
-protected:
+  protected:
     Scrolling() {
         ButtonBox(canvas_, "Backdrop", {0, 0, 0}, {1080, 1920});
         Node& scroll = Box(canvas_, "Scroll View", {0, 0, 0}, {400, 400});
@@ -173,7 +180,8 @@ protected:
         content_ = &viewport.AddChild("Content");
         content_->SetSize({400, 1000}).SetLocalPosition({0, -300, 0});
         for (int i = 0; i < 10; ++i)
-            ButtonBox(*content_, "Cell" + std::to_string(i), {0, 450.0f - 100.0f * i, 0}, {400, 100});
+            ButtonBox(*content_, "Cell" + std::to_string(i), {0, 450.0f - 100.0f * i, 0},
+                      {400, 100});
     }
     // Press, move just past the slop (where the drag begins), then on to `to`.
     void Drag(Vec2 from, Vec2 to) {

@@ -29,7 +29,7 @@ Events& Recorded() {
 // record, so a test can destroy or change things from inside any callback.
 class LifecycleProbe : public plat::Component {
     SPOT_COMPONENT(LifecycleProbe)
-public:
+  public:
     std::string tag;
     std::function<void(LifecycleProbe&, const std::string&)> hook;
 
@@ -45,7 +45,7 @@ public:
     void Configure(const nlohmann::json& s) override { tag = s.value("tag", tag); }
     nlohmann::json Settings() const override { return {{"tag", tag}}; }
 
-private:
+  private:
     void Record(const std::string& event) {
         Recorded().push_back((tag.empty() ? node().name() : tag) + ":" + event);
         // A copy: the hook may destroy this component, and its own function with it.
@@ -57,7 +57,7 @@ REGISTER_COMPONENT(LifecycleProbe);
 // Counts, when created, the probes in its subtree (inactive ones included).
 class SubtreeCounter : public plat::Component {
     SPOT_COMPONENT(SubtreeCounter)
-public:
+  public:
     std::size_t seenAtCreation = 0;
     void OnCreated() override {
         seenAtCreation = node().GetComponentsInChildren<LifecycleProbe>(true).size();
@@ -68,7 +68,7 @@ REGISTER_COMPONENT(SubtreeCounter);
 // Destroys its node as soon as it is created (when armed, as from a resource).
 class SelfDestroyer : public plat::Component {
     SPOT_COMPONENT(SelfDestroyer)
-public:
+  public:
     bool armed = true;
     void OnCreated() override {
         if (armed) node().DestroyImmediate();
@@ -83,7 +83,7 @@ LifecycleProbe& Probe(Node& node, std::string tag = "") {
 }
 
 class Lifecycle : public testsupport::EngineTest {
-protected:
+  protected:
     Lifecycle() { Recorded().clear(); }
     ~Lifecycle() override { Recorded().clear(); }
     // The events recorded since the last call.
@@ -152,11 +152,14 @@ TEST_F(Lifecycle, EnableAndDisableFollowEveryChange) {
         Events expected;
     };
     const std::vector<Case> cases = {
-        {"disable the component", [](Node&, Node&, LifecycleProbe& p, Node&) { p.SetEnabled(false); },
+        {"disable the component",
+         [](Node&, Node&, LifecycleProbe& p, Node&) { p.SetEnabled(false); },
          {"p:disabled"}},
-        {"deactivate the node", [](Node&, Node& n, LifecycleProbe&, Node&) { n.SetActive(false); },
+        {"deactivate the node",
+         [](Node&, Node& n, LifecycleProbe&, Node&) { n.SetActive(false); },
          {"p:disabled"}},
-        {"deactivate the parent", [](Node& o, Node&, LifecycleProbe&, Node&) { o.SetActive(false); },
+        {"deactivate the parent",
+         [](Node& o, Node&, LifecycleProbe&, Node&) { o.SetActive(false); },
          {"p:disabled"}},
         {"deactivate twice",
          [](Node& o, Node& n, LifecycleProbe&, Node&) {
@@ -224,7 +227,8 @@ TEST_F(Lifecycle, FirstFrameComesBeforeTheFirstFrameCall) {
     probe.SetEnabled(false);
     Take();
     Frames(1);
-    EXPECT_EQ(Take(), (Events{"Late:first", "Late:frame"})) << "a disabled component gets no frames";
+    EXPECT_EQ(Take(), (Events{"Late:first", "Late:frame"}))
+        << "a disabled component gets no frames";
 }
 
 // ---------------- destroying ----------------
@@ -427,7 +431,8 @@ TEST_F(Lifecycle, EngineFindsNodesByNameAndIndexedPath) {
         {"Canvas//List", nullptr},
         {"Nope", nullptr},
     };
-    for (const auto& [path, expected] : paths) EXPECT_EQ(engine().FindByPath(path), expected) << path;
+    for (const auto& [path, expected] : paths)
+        EXPECT_EQ(engine().FindByPath(path), expected) << path;
 }
 
 // ---------------- scenes ----------------
@@ -439,8 +444,9 @@ TEST_F(Lifecycle, KeptNodesSurviveSceneChanges) {
         {"name": "Gone", "components": [{"type": "LifecycleProbe"}]}]})");
     res_.Write("SceneB.json", R"({"name": "B", "children": [{"name": "Other"}]})");
     std::vector<std::pair<std::string, std::string>> changes;
-    engine().sceneChanged.AddListener(
-        [&](const std::string& left, const std::string& entered) { changes.emplace_back(left, entered); });
+    engine().sceneChanged.AddListener([&](const std::string& left, const std::string& entered) {
+        changes.emplace_back(left, entered);
+    });
 
     ASSERT_TRUE(engine().LoadScene("SceneA"));
     Ref<Node> gone(engine().FindNode("Gone"));

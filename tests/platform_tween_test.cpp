@@ -25,7 +25,7 @@ using plat::Vec3;
 namespace tween = plat::tween;
 
 class Tweens : public testsupport::EngineTest {
-protected:
+  protected:
     // Steps frames until the tween is gone; fails after `limit` frames.
     int RunToEnd(const TweenHandle& handle, int limit = 1000) {
         int frames = 0;
@@ -53,26 +53,49 @@ TEST_F(Tweens, EveryKindEndsOnItsEndValue) {
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
-        {"Scale", [&] { return tween::Scale(node, {0.7f, 1.3f, 0.1f}, 0.3f); },
-         [&] { EXPECT_EQ(node.localScale(), (Vec3{0.7f, 1.3f, 0.1f})); }},
-        {"LocalMove", [&] { return tween::LocalMove(node, {-3.3f, 7.7f, 0.9f}, 0.3f); },
-         [&] { EXPECT_EQ(node.localPosition(), (Vec3{-3.3f, 7.7f, 0.9f})); }},
+        {"Scale",
+         [&] {
+             return tween::Scale(node, {0.7f, 1.3f, 0.1f}, 0.3f);
+         },
+         [&] {
+             EXPECT_EQ(node.localScale(), (Vec3{0.7f, 1.3f, 0.1f}));
+         }},
+        {"LocalMove",
+         [&] {
+             return tween::LocalMove(node, {-3.3f, 7.7f, 0.9f}, 0.3f);
+         },
+         [&] {
+             EXPECT_EQ(node.localPosition(), (Vec3{-3.3f, 7.7f, 0.9f}));
+         }},
         {"LocalMoveX", [&] { return tween::LocalMoveX(node, 12.1f, 0.3f); },
-         [&] { EXPECT_EQ(node.localPosition(), (Vec3{12.1f, 7.7f, 0.9f})); }},
+         [&] {
+             EXPECT_EQ(node.localPosition(), (Vec3{12.1f, 7.7f, 0.9f}));
+         }},
         {"LocalMoveY", [&] { return tween::LocalMoveY(node, -0.7f, 0.3f); },
-         [&] { EXPECT_EQ(node.localPosition(), (Vec3{12.1f, -0.7f, 0.9f})); }},
+         [&] {
+             EXPECT_EQ(node.localPosition(), (Vec3{12.1f, -0.7f, 0.9f}));
+         }},
         {"MoveY", [&] { return tween::MoveY(node, 50.0f, 0.3f); },
          [&] {
              EXPECT_FLOAT_EQ(node.worldPosition().y, 50.0f);
              EXPECT_FLOAT_EQ(node.localPosition().y, -25.0f);
              EXPECT_FLOAT_EQ(node.localPosition().x, 12.1f);
          }},
-        {"Color", [&] { return tween::Color(image, {0.9f, 0.7f, 0.11f, 0.6f}, 0.3f); },
-         [&] { EXPECT_EQ(image.color(), (Color{0.9f, 0.7f, 0.11f, 0.6f})); }},
+        {"Color",
+         [&] {
+             return tween::Color(image, {0.9f, 0.7f, 0.11f, 0.6f}, 0.3f);
+         },
+         [&] {
+             EXPECT_EQ(image.color(), (Color{0.9f, 0.7f, 0.11f, 0.6f}));
+         }},
         {"Fade", [&] { return tween::Fade(image, 0.05f, 0.3f); },
-         [&] { EXPECT_EQ(image.color(), (Color{0.9f, 0.7f, 0.11f, 0.05f})); }},
+         [&] {
+             EXPECT_EQ(image.color(), (Color{0.9f, 0.7f, 0.11f, 0.05f}));
+         }},
         {"Float",
-         [&] { return tween::Float([&] { return value; }, [&](float v) { value = v; }, 0.9f, 0.3f); },
+         [&] {
+             return tween::Float([&] { return value; }, [&](float v) { value = v; }, 0.9f, 0.3f);
+         },
          [&] { EXPECT_EQ(value, 0.9f); }},
     };
     for (const Case& c : cases) {
@@ -89,8 +112,8 @@ TEST_F(Tweens, EveryKindEndsOnItsEndValue) {
 }
 
 TEST(TweenEasing, EveryCurveRunsFromZeroToOne) {
-    const Ease all[] = {Ease::Linear,  Ease::InQuad,  Ease::OutQuad,  Ease::InOutQuad,
-                        Ease::InExpo,  Ease::OutExpo, Ease::OutBounce};
+    const Ease all[] = {Ease::Linear, Ease::InQuad,  Ease::OutQuad,  Ease::InOutQuad,
+                        Ease::InExpo, Ease::OutExpo, Ease::OutBounce};
     for (Ease ease : all) {
         SCOPED_TRACE(static_cast<int>(ease));
         EXPECT_EQ(plat::Evaluate(ease, 0.0f), 0.0f);
@@ -115,8 +138,8 @@ TEST_F(Tweens, DefaultCurveIsUsedUnlessOneIsChosen) {
 TEST_F(Tweens, GameTimeFollowsTheTimeScaleAndRealTimeDoesNot) {
     plat::Time::setTimeScale(0.5f);
     float game = 0, real = 0;
-    TweenHandle onGame =
-        tween::Float([&] { return game; }, [&](float v) { game = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+    TweenHandle onGame = tween::Float([&] { return game; }, [&](float v) { game = v; }, 1.0f, 1.0f)
+                             .SetEase(Ease::Linear);
     TweenHandle onReal = tween::Float([&] { return real; }, [&](float v) { real = v; }, 1.0f, 1.0f)
                              .SetEase(Ease::Linear)
                              .SetRealTime(true);
@@ -168,7 +191,8 @@ TEST_F(Tweens, KillTweensOfStopsEveryTweenOfThatTargetOnly) {
     Frames(100);
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(node.localPosition().x, x);
-    EXPECT_EQ(node.localScale(), Vec3::One()) << "a tween killed before its first update never runs";
+    EXPECT_EQ(node.localScale(), Vec3::One())
+        << "a tween killed before its first update never runs";
     EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(other.localPosition().x, 100.0f);
     EXPECT_EQ(tween::KillTweensOf(node), 0);
@@ -177,8 +201,10 @@ TEST_F(Tweens, KillTweensOfStopsEveryTweenOfThatTargetOnly) {
 TEST_F(Tweens, ZeroDurationFinishesOnTheNextUpdateNeverInsideTheCall) {
     int calls = 0;
     float value = 0;
-    TweenHandle handle = tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 0)
-                             .OnStepComplete([&] { ++calls; });
+    TweenHandle handle =
+        tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 0).OnStepComplete([&] {
+            ++calls;
+        });
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(value, 0.0f);
     EXPECT_TRUE(handle.alive());
@@ -223,13 +249,14 @@ TEST_F(Tweens, SequencePlacesItsPartsOnOneTimeline) {
     std::vector<std::string> events;
     TweenHandle handle;
     auto sequence = tween::NewSequence(handle);
-    sequence->Append(part(a, 0.5f))            // 0 .. 0.5
-        .Join(part(b, 1.0f))                   // 0 .. 1.0
+    sequence
+        ->Append(part(a, 0.5f))                                   // 0 .. 0.5
+        .Join(part(b, 1.0f))                                      // 0 .. 1.0
         .AppendCallback([&] { events.push_back("after-join"); })  // 1.0
-        .AppendInterval(0.5f)                  // 1.0 .. 1.5
-        .Append(part(c, 0.5f))                 // 1.5 .. 2.0
-        .Insert(0.25f, part(d, 0.5f))          // 0.25 .. 0.75
-        .AppendCallback([&] { events.push_back("end"); });  // 2.0
+        .AppendInterval(0.5f)                                     // 1.0 .. 1.5
+        .Append(part(c, 0.5f))                                    // 1.5 .. 2.0
+        .Insert(0.25f, part(d, 0.5f))                             // 0.25 .. 0.75
+        .AppendCallback([&] { events.push_back("end"); });        // 2.0
     handle.OnComplete([&] { events.push_back("complete"); });
 
     Frames(16);  // 0.25
@@ -292,7 +319,8 @@ TEST_F(Tweens, RisingToastSequenceEndsWhereItShould) {
 
 TEST_F(Tweens, SnappingLandsOnWholeUnits) {
     Node& node = scene().AddChild("N");
-    TweenHandle handle = tween::LocalMove(node, {10, -7, 3}, 1.0f).SetEase(Ease::OutExpo).SetSnapping(true);
+    TweenHandle handle =
+        tween::LocalMove(node, {10, -7, 3}, 1.0f).SetEase(Ease::OutExpo).SetSnapping(true);
     while (handle.alive()) {
         Frames(1);
         const Vec3 p = node.localPosition();
@@ -310,10 +338,12 @@ TEST_F(Tweens, FailingCallbackIsLoggedAndStopsNoOtherTween) {
     tween::Float([] { return 0.0f; }, [](float) {}, 1, 0.1f).OnComplete([] {
         throw std::runtime_error("boom in a callback");
     });
-    tween::Float([] { return 0.0f; }, [](float) { throw std::runtime_error("boom in a setter"); }, 1,
-                 0.1f);
-    TweenHandle after = tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 0.1f)
-                            .OnComplete([&] { ++others; });
+    tween::Float([] { return 0.0f; }, [](float) { throw std::runtime_error("boom in a setter"); },
+                 1, 0.1f);
+    TweenHandle after =
+        tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 0.1f).OnComplete([&] {
+            ++others;
+        });
     EXPECT_NO_THROW(Frames(10));
     EXPECT_EQ(others, 1);
     EXPECT_EQ(value, 1.0f);
