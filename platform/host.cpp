@@ -8,6 +8,7 @@
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/time.h"
 
 namespace plat {
@@ -97,6 +98,7 @@ void Host::TapAt(Vec2 design) {
 void Host::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    Log::Info(paused ? "host: application paused" : "host: application resumed");
     engine_.NotifyPause(paused);
 }
 
@@ -104,6 +106,7 @@ void Host::Quit() {
     quit_ = true;
     if (quitNotified_) return;
     quitNotified_ = true;
+    Log::Info("host: application quits");
     engine_.NotifyQuit();
 }
 
@@ -132,8 +135,9 @@ void Host::HandleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     Quit();
                     break;
+                // Shown and hidden are left out: X11 reports a hide between two shows
+                // when a window first opens, which is no pause.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
                     hidden_ = true;
                     SetPaused(true);
                     break;
@@ -141,7 +145,6 @@ void Host::HandleEvent(const SDL_Event& event) {
                     SetPaused(true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
                     hidden_ = false;
                     SetPaused(false);
                     break;

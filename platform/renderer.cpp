@@ -432,6 +432,18 @@ void Renderer::Present() {
     if (!target_) SDL_RenderPresent(renderer_.get());
 }
 
+namespace {
+// Whole pixels, rounded as the fills of rectangle edges are.
+SDL_Rect PixelRect(const Letterbox& box, const Rect& rect) {
+    const Vec2 topLeft = box.ToOutput({rect.left, rect.bottom + rect.height});
+    const Vec2 bottomRight = box.ToOutput({rect.left + rect.width, rect.bottom});
+    const int x0 = static_cast<int>(std::lround(topLeft.x));
+    const int y0 = static_cast<int>(std::lround(topLeft.y));
+    return {x0, y0, static_cast<int>(std::lround(bottomRight.x)) - x0,
+            static_cast<int>(std::lround(bottomRight.y)) - y0};
+}
+}  // namespace
+
 void Renderer::DrawTree(Node& node, std::optional<Rect> clip) {
     if (!node.activeInHierarchy()) return;
     const Rect rect = node.WorldRect();
@@ -447,7 +459,9 @@ void Renderer::DrawTree(Node& node, std::optional<Rect> clip) {
     const std::optional<Rect> outer = clip;
     if (masks) {
         clip = clip ? Intersect(*clip, rect) : rect;
-        if (clip->width <= 0 || clip->height <= 0) return;  // nothing of the subtree shows
+        // Nothing of the subtree shows; SDL would take an empty clip for none at all.
+        const SDL_Rect pixels = PixelRect(box_, *clip);
+        if (pixels.w <= 0 || pixels.h <= 0) return;
         SetClip(clip);
     }
     for (std::size_t i = 0; i < node.childCount(); ++i) DrawTree(*node.child(i), clip);
@@ -459,12 +473,7 @@ void Renderer::SetClip(const std::optional<Rect>& clip) {
         SDL_RenderSetClipRect(renderer_.get(), nullptr);
         return;
     }
-    const Vec2 topLeft = box_.ToOutput({clip->left, clip->bottom + clip->height});
-    const Vec2 bottomRight = box_.ToOutput({clip->left + clip->width, clip->bottom});
-    const int x0 = static_cast<int>(std::floor(topLeft.x)),
-              y0 = static_cast<int>(std::floor(topLeft.y));
-    const SDL_Rect pixels{x0, y0, static_cast<int>(std::ceil(bottomRight.x)) - x0,
-                          static_cast<int>(std::ceil(bottomRight.y)) - y0};
+    const SDL_Rect pixels = PixelRect(box_, *clip);
     SDL_RenderSetClipRect(renderer_.get(), &pixels);
 }
 
