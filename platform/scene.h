@@ -101,6 +101,7 @@ class Node final : public Object {
     // A child created here, at the end of the children.
     Node& AddChild(std::string name);
     // Takes a detached tree as the last child; its creation runs now if active.
+    // That creation may destroy the tree again: hold a Ref when it can happen.
     Node& AttachChild(std::unique_ptr<Node> child);
     bool IsDescendantOf(const Node& ancestor) const;
     // The node's path from the scene root, "Canvas/UINormal/StartPanel".
