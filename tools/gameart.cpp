@@ -22,10 +22,14 @@ std::string Svg(const Art& art) {
            "' viewBox='0 0 " + w + " " + h + "'>" + art.body + "</svg>";
 }
 
-std::string Gradient(const std::string& id, const std::string& top, const std::string& bottom) {
-    return "<defs><linearGradient id='" + id +
-           "' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='" + top +
-           "'/><stop offset='1' stop-color='" + bottom + "'/></linearGradient></defs>";
+// A vertical gradient from y0 to y1 in picture pixels (bounding-box units are not
+// understood by the rasteriser).
+std::string Gradient(const std::string& id, const std::string& top, const std::string& bottom,
+                     int y0, int y1) {
+    return "<defs><linearGradient id='" + id + "' gradientUnits='userSpaceOnUse' x1='0' y1='" +
+           std::to_string(y0) + "' x2='0' y2='" + std::to_string(y1) +
+           "'><stop offset='0' stop-color='" + top + "'/><stop offset='1' stop-color='" + bottom +
+           "'/></linearGradient></defs>";
 }
 
 // A pill button with a darker lip below, in the look of the title panel's buttons.
@@ -33,9 +37,9 @@ std::string Pill(int w, int h, const std::string& top, const std::string& bottom
                  const std::string& lip) {
     const std::string r = std::to_string(h / 2 - 4);
     const std::string bw = std::to_string(w), bh = std::to_string(h - 8);
-    return Gradient("g", top, bottom) + "<rect x='0' y='8' width='" + bw + "' height='" + bh +
-           "' rx='" + r + "' fill='" + lip + "'/><rect x='0' y='0' width='" + bw + "' height='" +
-           bh + "' rx='" + r + "' fill='url(#g)'/>";
+    return Gradient("g", top, bottom, 0, h - 8) + "<rect x='0' y='8' width='" + bw + "' height='" +
+           bh + "' rx='" + r + "' fill='" + lip + "'/><rect x='0' y='0' width='" + bw +
+           "' height='" + bh + "' rx='" + r + "' fill='url(#g)'/>";
 }
 
 std::string Star(double cx, double cy, double outer) {
@@ -59,7 +63,7 @@ std::vector<Art> Pictures() {
                    "stroke-width='22' stroke-linecap='round'/>"
                    "<path d='M30 66 V44 A30 30 0 0 1 90 44 V66' fill='none' stroke='#B9C0CC' "
                    "stroke-width='12' stroke-linecap='round'/>" +
-                       Gradient("body", "#FFD34D", "#E39A12") +
+                       Gradient("body", "#FFD34D", "#E39A12", 60, 134) +
                        "<rect x='8' y='60' width='104' height='74' rx='16' fill='url(#body)' "
                        "stroke='#2B2F3A' stroke-width='6'/>"
                        "<circle cx='60' cy='90' r='11' fill='#3A2A12'/>"
@@ -73,7 +77,7 @@ std::vector<Art> Pictures() {
                 dots += "<circle cx='" + std::to_string(x) + "' cy='" + std::to_string(y) +
                         "' r='14' fill='#FFFFFF' fill-opacity='0.35'/>";
         art.push_back({"LevelBg", 1080, 1920,
-                       Gradient("bg", "#BFE6FF", "#DDF3D2") +
+                       Gradient("bg", "#BFE6FF", "#DDF3D2", 0, 1920) +
                            "<rect width='1080' height='1920' fill='url(#bg)'/>" + dots});
     }
 
@@ -103,7 +107,7 @@ std::vector<Art> Pictures() {
 
     // The chooser: sky, two hills, and a soft panel behind the grid.
     art.push_back({"ChooseBg", 1080, 1920,
-                   Gradient("sky", "#7CC8FF", "#E6F5FF") +
+                   Gradient("sky", "#7CC8FF", "#E6F5FF", 0, 1500) +
                        "<rect width='1080' height='1920' fill='url(#sky)'/>"
                        "<ellipse cx='200' cy='260' rx='150' ry='50' fill='#FFFFFF' "
                        "fill-opacity='0.8'/>"
@@ -119,7 +123,7 @@ std::vector<Art> Pictures() {
 
     // A level card: a picture frame over a coloured band.
     art.push_back({"LvlCell", 290, 300,
-                   Gradient("card", "#FFFFFF", "#FFF1DA") +
+                   Gradient("card", "#FFFFFF", "#FFE2B8", 5, 295) +
                        "<rect x='5' y='5' width='280' height='290' rx='34' fill='url(#card)' "
                        "stroke='#F2A949' stroke-width='8'/>"
                        "<rect x='55' y='40' width='180' height='130' rx='12' fill='#BFE6FF' "
