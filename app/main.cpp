@@ -49,12 +49,20 @@ int Run(const app::Options& options) {
 
     const bool headless = options.headless;
     plat::Engine engine(resDir, headless);
+    // Before the host's drain of the SDK's dispatcher: each headless frame sees
+    // every SDK callback that earlier frames caused, the same on every run.
+    if (headless) engine.AddPreFrameService([] { plat::adsdk::AdSdk::WaitUntilIdle(5); });
     plat::Host host(engine, headless ? plat::Host::Mode::Headless : plat::Host::Mode::Window);
     // The ad SDK's thread ends before the scene does: its callbacks reach the game.
     struct AdSdkStop {
         ~AdSdkStop() { plat::adsdk::AdSdk::Shutdown(); }
     } adSdkStop;
-    const app::AdMode adMode = *app::AdModeNamed(options.ads);  // checked by ParseOptions
+    app::AdMode adMode = *app::AdModeNamed(options.ads);  // checked by ParseOptions
+    // Headless frames outrun real time, which the SDK's own delays count in.
+    if (headless) {
+        adMode.behaviour.loadDelaySeconds = 0;
+        adMode.behaviour.playSeconds = 0;
+    }
     plat::adsdk::AdSdk::SetBehaviour(adMode.behaviour);
     if (adMode.videoScreen) AdVideoScreenSc::Install();
     if (!engine.LoadScene(options.scene))

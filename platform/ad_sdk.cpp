@@ -28,8 +28,10 @@ struct ActiveShow {
 struct SdkState {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;  // the worker has finished a task
     std::thread worker;
     bool stopping = false;
+    bool busy = false;                             // the worker runs a task
     std::multimap<Clock::time_point, Task> tasks;  // equal times keep their order
 
     // Bumped by Shutdown; work from an earlier run sees the change and drops out.
@@ -78,10 +80,13 @@ void WorkerLoop() {
         }
         Task task = std::move(first->second);
         s.tasks.erase(first);
+        s.busy = true;
         lock.unlock();
         task();
         task = nullptr;  // releases the listeners it holds before relocking
         lock.lock();
+        s.busy = false;
+        s.idle.notify_all();
     }
 }
 
@@ -328,6 +333,17 @@ void AdSdk::SetPresenter(std::shared_ptr<VideoPresenter> presenter) {
     SdkState& s = sdk();
     std::lock_guard lock(s.mutex);
     s.presenter.swap(presenter);  // the old one is released after the unlock
+}
+
+bool AdSdk::WaitUntilIdle(float timeoutSeconds) {
+    SdkState& s = sdk();
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(timeoutSeconds));
+    std::unique_lock lock(s.mutex);
+    return s.idle.wait_until(lock, deadline, [&s] {
+        return s.stopping ||
+               (!s.busy && (s.tasks.empty() || s.tasks.begin()->first > Clock::now()));
+    });
 }
 
 void AdSdk::Shutdown() {

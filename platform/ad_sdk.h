@@ -172,6 +172,10 @@ class AdSdk {
     static Behaviour GetBehaviour();
     // Null: the SDK plays videos out by itself.
     static void SetPresenter(std::shared_ptr<VideoPresenter> presenter);
+    // Waits until no request is being worked on or due now (the ones waiting
+    // for a delay do not count), so that a headless run on the manual clock
+    // sees each callback after the same frames every time. False on time-out.
+    static bool WaitUntilIdle(float timeoutSeconds);
     // Stops the SDK's thread and forgets everything, behaviour and presenter
     // included; pending requests end without a callback. Not from a callback.
     static void Shutdown();
