@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -124,8 +123,6 @@ struct FontFile {
 };
 
 std::optional<FontFile> FontconfigMatch(const char* pattern) {
-    static std::once_flag once;
-    std::call_once(once, [] { FcInit(); });
     FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!wanted) return std::nullopt;
     FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
@@ -158,7 +155,11 @@ bool HasChineseGlyphs(const FontFile& file) {
 }
 
 FontFile FindChineseFont() {
-    if (auto file = FontconfigMatch(kFontPattern); file && HasChineseGlyphs(*file)) return *file;
+    // fontconfig is needed only for this look-up; FcFini frees what FcInit kept.
+    FcInit();
+    const std::optional<FontFile> matched = FontconfigMatch(kFontPattern);
+    FcFini();
+    if (matched && HasChineseGlyphs(*matched)) return *matched;
     if (FontFile fallback{kFallbackFont, 0}; HasChineseGlyphs(fallback)) return fallback;
     throw std::runtime_error(std::string("renderer: no font with Chinese glyphs: fontconfig \"") +
                              kFontPattern + "\" found none and " + kFallbackFont +
@@ -172,7 +173,8 @@ class Renderer::Fonts {
         if (TTF_Init() != 0)
             throw std::runtime_error(std::string("renderer: SDL_ttf: ") + TTF_GetError());
         try {
-            file_ = FindChineseFont();
+            static const FontFile found = FindChineseFont();  // once per process
+            file_ = found;
         } catch (...) {
             TTF_Quit();
             throw;
