@@ -71,6 +71,7 @@ class AdMgrTest : public ::testing::Test {
         dispatcher().Clear();
         AdMgr::Ins().Dispose();
         if (engine_) UIMgr::Ins().Dispose();
+        SaveData::Ins().Dispose();
         engine_.reset();
         plat::Time::UseManualClock(false);
         plat::Time::Reset();
@@ -107,6 +108,15 @@ class AdMgrTest : public ::testing::Test {
     void Advance(double seconds) {
         const int frames = static_cast<int>(seconds / kFrame + 0.5);
         for (int i = 0; i < frames; ++i) engine_->Step(kFrame);
+    }
+    // Frames until `done` holds, at most `limit` seconds; returns the seconds run.
+    double AdvanceUntil(const std::function<bool()>& done, double limit) {
+        int frames = 0;
+        while (!done() && frames * kFrame < limit) {
+            engine_->Step(kFrame);
+            ++frames;
+        }
+        return frames * kFrame;
     }
     // Runs frames without moving game time until `done` holds: the SDK's thread
     // takes real time, which the game's timers must not see.
@@ -181,10 +191,7 @@ TEST_F(AdMgrTest, InitSetsUpAndLoadsTwoSecondsLater) {
     ads().Init();
     EXPECT_TRUE(ads().allowPlay);
     EXPECT_TRUE(log_.Contains("AdMgr/setupMSDK()/"));
-    Advance(1.95);
-    EXPECT_EQ(Lines(kLoadLine), 0);
-    Advance(0.1);
-    EXPECT_EQ(Lines(kLoadLine), 1);
+    EXPECT_EQ(AdvanceUntil([this] { return Lines(kLoadLine) > 0; }, 5), 2.0);
     EXPECT_TRUE(log_.Contains(AdMgr::REWARD_VIDEO_NORMAL_CODE));
     ASSERT_TRUE(PumpUntil([] { return slot().rewardVideoAdLoadSuccess.load(); }));
     EXPECT_TRUE(adsdk::AdSdk::IsRewardVideoReady());
@@ -206,10 +213,7 @@ TEST_F(AdMgrTest, AWatchedVideoCountsPaysOnceOnTheMainThreadAndReloadsAfterOneSe
     EXPECT_TRUE(Toasts().empty());
 
     const int loads = Lines(kLoadLine);
-    Advance(0.95);
-    EXPECT_EQ(Lines(kLoadLine), loads);
-    Advance(0.1);
-    EXPECT_EQ(Lines(kLoadLine), loads + 1);
+    EXPECT_EQ(AdvanceUntil([&] { return Lines(kLoadLine) > loads; }, 5), 1.0);
     ASSERT_TRUE(PumpUntil([] { return slot().rewardVideoAdLoadSuccess.load(); }));
 }
 
@@ -407,11 +411,10 @@ TEST_F(AdMgrTest, ALoadErrorRetriesEveryThirtySeconds) {
     Advance(2);
     for (int attempt = 1; attempt <= 3; ++attempt) {
         SCOPED_TRACE(attempt);
-        EXPECT_EQ(Lines(kLoadLine), attempt);
+        ASSERT_EQ(Lines(kLoadLine), attempt);
+        // Time stands still from the load until its error has been taken in.
         ASSERT_TRUE(PumpUntilLines(kReloadLine, attempt));
-        Advance(29.95);
-        EXPECT_EQ(Lines(kLoadLine), attempt);
-        Advance(0.1);
+        EXPECT_EQ(AdvanceUntil([&] { return Lines(kLoadLine) > attempt; }, 60), 30.0);
     }
     EXPECT_TRUE(
         log_.Contains("RewardAdListener/OnError()/激励视频加载失败：code=777，message=timed out"));
