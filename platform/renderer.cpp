@@ -485,30 +485,50 @@ void Renderer::DrawImage(const Image& image, const Rect& rect) {
     const Vec2 topLeft = box_.ToOutput({rect.left, rect.bottom + rect.height});
     const SDL_FRect dst{topLeft.x, topLeft.y, rect.width * box_.scale, rect.height * box_.scale};
     SDL_Renderer* r = renderer_.get();
+    // Opaque drawing skips blending, which is slow in software.
     if (image.sprite().empty()) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(r, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(r, &dst);
         return;
     }
-    SDL_Texture* picture = Picture(image.sprite());
-    if (!picture) return;
-    SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(picture, color.a);
-    SDL_RenderCopyF(r, picture, nullptr, &dst);
+    const Picture& picture = PictureFor(image.sprite());
+    if (!picture.texture) return;
+    SDL_Texture* texture = picture.texture.get();
+    SDL_SetTextureBlendMode(
+        texture, picture.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyF(r, texture, nullptr, &dst);
 }
 
-SDL_Texture* Renderer::Picture(const std::string& path) {
-    if (auto it = pictures_.find(path); it != pictures_.end()) return it->second.get();
-    const std::string file = engine_.resources().FilePath(path, ".png");
-    SdlPtr<SDL_Texture> texture(IMG_LoadTexture(renderer_.get(), file.c_str()));
-    if (texture) {
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    } else {
-        Log::Error("renderer: picture not loaded: " + path + ": " + IMG_GetError());
+namespace {
+bool IsOpaque(SDL_Surface* surface) {
+    if (surface->format->Amask == 0) return true;
+    SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) return false;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = static_cast<const Uint32*>(argb->pixels) + y * (argb->pitch / 4);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
     }
-    return pictures_.emplace(path, std::move(texture)).first->second.get();
+    return true;
+}
+}  // namespace
+
+const Renderer::Picture& Renderer::PictureFor(const std::string& path) {
+    if (auto it = pictures_.find(path); it != pictures_.end()) return it->second;
+    Picture picture;
+    const std::string file = engine_.resources().FilePath(path, ".png");
+    if (SdlPtr<SDL_Surface> surface(IMG_Load(file.c_str())); surface) {
+        picture.opaque = IsOpaque(surface.get());
+        picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
+    }
+    if (picture.texture)
+        SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
+    else
+        Log::Error("renderer: picture not loaded: " + path + ": " + IMG_GetError());
+    return pictures_.emplace(path, std::move(picture)).first->second;
 }
 
 void Renderer::DrawLabel(Label& label, const Rect& rect) {

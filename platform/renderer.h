@@ -115,12 +115,17 @@ class Renderer {
         int height = 0;
     };
 
+    struct Picture {
+        SdlPtr<SDL_Texture> texture;  // null: could not be loaded
+        bool opaque = false;          // every pixel at full alpha
+    };
+
     Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Surface> target);
     void DrawTree(Node& node, std::optional<Rect> clip);
     void SetClip(const std::optional<Rect>& clip);
     void DrawImage(const Image& image, const Rect& rect);
     void DrawLabel(Label& label, const Rect& rect);
-    SDL_Texture* Picture(const std::string& path);
+    const Picture& PictureFor(const std::string& path);
     LabelTexture& LabelTextureFor(Label& label, const LabelLook& look);
     SdlPtr<SDL_Surface> RenderText(const Label& label, const LabelLook& look);
 
@@ -130,7 +135,7 @@ class Renderer {
     std::unique_ptr<Fonts> fonts_;
     bool vsync_ = false;
     Letterbox box_;
-    std::map<std::string, SdlPtr<SDL_Texture>> pictures_;  // null: could not be loaded
+    std::map<std::string, Picture> pictures_;
     std::map<std::uint64_t, LabelTexture> labels_;
     int labelTexturesMade_ = 0;
 };
