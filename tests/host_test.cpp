@@ -217,6 +217,11 @@ TEST_F(HelloScene, DrawsPicturesRectanglesMasksInTreeOrder) {
     EXPECT_EQ(Count(frame, At("Canvas/Hint"), isRed), 0);
     At("Canvas/Hint").SetActive(true);
     EXPECT_GT(Count(Frame(), At("Canvas/Hint"), isRed), 100);
+    // Alpha blends even an opaque picture; colour modulates it.
+    auto& bg = Get<plat::Image>("Canvas/Bg");
+    bg.SetColor({1, 0.5f, 1, 0.5f});
+    ExpectColour(Frame().Pixel(1, 1), 122, 58, 102);
+    bg.SetColor({1, 1, 1, 1});
     // A later sibling covers an earlier one.
     At("Canvas/Bg").SetAsLastSibling();
     EXPECT_GT(PixelAt(Frame(), {-300, -260})[0], 150);
