@@ -24,6 +24,7 @@ class AdMgr : public VSingleton<AdMgr> {
     static inline std::string rewardVideoNormalCode = REWARD_VIDEO_NORMAL_CODE;
 
     std::function<void()> rewardSucc;  // reward of the last accepted request, until paid
+    // Shared with the listeners the SDK still holds, which may outlive the manager.
     const std::shared_ptr<RewardAd> rewardVideo = std::make_shared<RewardAd>();
     bool allowPlay = false;  // false before Init and from a shown video to the end of its gap
 
