@@ -288,6 +288,18 @@ TEST_F(PanelTest, SlidePanelSlidesInFromItsWidthAndOutAgain) {
     EXPECT_FLOAT_EQ(slide.outV.x, 700);
 }
 
+TEST_F(PanelTest, ReopeningDuringTheSlideOutKeepsTheSlidePanelOpen) {
+    UiProbeSlide& slide = *UIMgr::GU<UiProbeSlide>();
+    slide.PopUp();
+    Seconds(0.5);
+    Tap(Child(slide, "CloseBtn"));
+    Seconds(0.05);
+    slide.PopUp();  // the player comes straight back
+    Seconds(0.5);
+    EXPECT_TRUE(slide.node().activeSelf());
+    EXPECT_FLOAT_EQ(slide.node().localPosition().x, 0);
+}
+
 TEST_F(PanelTest, BaseVirtualsShowAndHideTheNode) {
     UiProbePanel& panel = *UIMgr::GU<UiProbePanel>();
     EXPECT_FALSE(panel.node().activeSelf());

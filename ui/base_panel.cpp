@@ -108,6 +108,8 @@ void DialogPanel::OnBtnClick() {
 
 void SlidePanel::PopUp() {
     BasePanel::PopUp();
+    // A slide-out still running would hide the panel just opened when it ends.
+    plat::tween::KillTweensOf(node());
     Show(node());
     outV = {node().size().x, 0, 0};
     node().SetLocalPosition(outV);
