@@ -69,6 +69,8 @@ class GameTest : public ::testing::Test {
     // A fresh process, as far as the game can tell: new engine, singletons and
     // SDK, the same save folder. Returns with the title panel up.
     void Start() {
+        // A record left in memory by an earlier test in this process is not this run's.
+        SaveData::Ins().Dispose();
         adsdk::Behaviour fast;
         fast.loadDelaySeconds = 0;
         fast.playSeconds = 0;
