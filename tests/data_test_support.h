@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/save_store.h"
+#include "temp_folder.h"
 
 namespace testsupport {
 
@@ -52,25 +53,15 @@ class ScopedTimeZone {
 // back on its default folder.
 class TempSaveFolder {
   public:
-    TempSaveFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("spotdiff-data-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path_);
-        plat::SaveStore::SetFolder(path_);
-    }
-    ~TempSaveFolder() {
-        plat::SaveStore::SetFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
+    TempSaveFolder() { plat::SaveStore::SetFolder(folder_.path()); }
+    ~TempSaveFolder() { plat::SaveStore::SetFolder({}); }
     TempSaveFolder(const TempSaveFolder&) = delete;
     TempSaveFolder& operator=(const TempSaveFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
   private:
-    std::filesystem::path path_;
+    TempFolder folder_;
 };
 
 inline std::string ReadFile(const std::filesystem::path& path) {

@@ -11,35 +11,12 @@
 
 #include "platform/engine.h"
 #include "platform/time.h"
+#include "temp_folder.h"
 
 namespace testsupport {
 
 // A fresh resource root, removed afterwards. Write("Items/Cell.json", text).
-class TempResourceFolder {
-  public:
-    TempResourceFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("spotdiff-res-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempResourceFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempResourceFolder(const TempResourceFolder&) = delete;
-    TempResourceFolder& operator=(const TempResourceFolder&) = delete;
-
-    std::string root() const { return path_.string(); }
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempResourceFolder = TempFolder;
 
 // An engine on the manual clock over a resource folder of the test's own.
 class EngineTest : public ::testing::Test {

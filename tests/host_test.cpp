@@ -19,6 +19,7 @@
 #include "platform/image_file.h"
 #include "platform/renderer.h"
 #include "platform/widgets.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -27,28 +28,7 @@ using plat::ImageRgba;
 using plat::Node;
 using plat::Vec2;
 
-// A folder of the test's own, removed afterwards.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("spotdiff-host-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(File(name), std::ios::binary) << text;
-        return File(name);
-    }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempFolder = testsupport::TempFolder;
 
 // --- canvas placement ---
 

@@ -19,6 +19,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "temp_folder.h"
 #include "ui/ui_mgr.h"
 
 namespace uitest {
@@ -36,36 +37,17 @@ inline std::string ReadText(const std::filesystem::path& file) {
 
 // A resource folder of the test's own holding copies of res/Scenes and
 // res/Vantle; removed afterwards.
-class ResFolder {
+class ResFolder : public testsupport::TempFolder {
   public:
     ResFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("spotdiff-ui-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path_);
         for (const char* part : {"Scenes", "Vantle"})
-            std::filesystem::copy(SourceRes() / part, path_ / part,
+            std::filesystem::copy(SourceRes() / part, path() / part,
                                   std::filesystem::copy_options::recursive);
     }
-    ~ResFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ResFolder(const ResFolder&) = delete;
-    ResFolder& operator=(const ResFolder&) = delete;
-
-    std::string root() const { return path_.string(); }
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    using TempFolder::Write;
     void Write(const std::string& relative, const nlohmann::json& tree) const {
         Write(relative, tree.dump(2));
     }
-
-  private:
-    std::filesystem::path path_;
 };
 
 // The start-up scene without its entry node: the UI root, its layers and the UI pool.
