@@ -14,6 +14,7 @@
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "data_test_support.h"
+#include "end_game_run.h"
 #include "game/main_sc.h"
 #include "game/on_app_sc.h"
 #include "platform/ad_sdk.h"
@@ -64,18 +65,7 @@ class BootTest : public ::testing::Test {
         ASSERT_TRUE(engine_->LoadScene("Scenes/Main"));
         for (int i = 0; i < 32; ++i) engine_->Step(1.0 / 64);
     }
-    void Stop() {
-        plat::adsdk::AdSdk::Shutdown();
-        plat::adsdk::MainThreadDispatcher::Instance().Clear();
-        if (engine_) {
-            AdMgr::Ins().Dispose();
-            UIMgr::Ins().Dispose();
-        }
-        SaveData::Ins().Dispose();
-        engine_.reset();
-        plat::Time::UseManualClock(false);
-        plat::Time::Reset();
-    }
+    void Stop() { testsupport::EndGameRun(engine_); }
 
     plat::Node& Entry() { return *engine_->FindByPath("Main"); }
     plat::Node* Find(const std::string& path) { return engine_->FindByPath(path); }

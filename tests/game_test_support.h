@@ -17,6 +17,7 @@
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "data_test_support.h"
+#include "end_game_run.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -83,16 +84,7 @@ class GameTest : public ::testing::Test {
         ASSERT_TRUE(Active(kStart));
     }
     // The SDK first: its thread must be gone before the manager it calls.
-    void Stop() {
-        adsdk::AdSdk::Shutdown();
-        adsdk::MainThreadDispatcher::Instance().Clear();
-        AdMgr::Ins().Dispose();
-        UIMgr::Ins().Dispose();
-        SaveData::Ins().Dispose();
-        engine_.reset();
-        plat::Time::UseManualClock(false);
-        plat::Time::Reset();
-    }
+    void Stop() { testsupport::EndGameRun(engine_); }
     void Restart() {
         Stop();
         Start();
