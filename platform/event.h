@@ -10,7 +10,7 @@ namespace plat {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     using ListenerId = int;
 
@@ -29,7 +29,7 @@ public:
         for (const Entry& e : snapshot) (*e.call)(args...);
     }
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         std::shared_ptr<Listener> call;

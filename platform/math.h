@@ -29,7 +29,9 @@ struct Color {
     Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
 };
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
     return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)};
 }
