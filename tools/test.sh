@@ -26,7 +26,13 @@ esac
 tools/setup-deps.sh
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPOTDIFF_SANITIZE="$SANITIZE" >/dev/null
-cmake --build "$BUILD" -j "$JOBS"
+if [ -z "$SANITIZE" ]; then
+  cmake --build "$BUILD" -j "$JOBS"
+else
+  # Sanitizer builds need only what the tests run; the tools and benchmarks are
+  # built by the plain build.
+  cmake --build "$BUILD" -j "$JOBS" --target spotdiff_tests
+fi
 
 # Tests draw off-screen; they need no display and no sound.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
