@@ -2,8 +2,7 @@
 
 #include "framework/some_ex_fun.h"
 #include "platform/engine.h"
-#include "platform/resources.h"
-#include "ui/v_resource.h"
+#include "ui/panel_loader.h"
 
 UIMgr::UIMgr() {
     plat::Engine& engine = plat::Engine::Get();
@@ -16,31 +15,9 @@ UIMgr::UIMgr() {
 }
 
 BasePanel* UIMgr::loadUIPanel(const std::string& tName) {
-    plat::Node* clone = nullptr;
-    if (canvasTf) {
-        if (auto prefab = VResource::LoadRes<plat::Prefab>(tName, VResource::MatchMode::UIPanel))
-            clone = plat::Engine::Get().resources().Instantiate(*prefab, *canvasTf);
-    }
-    if (!canvasTf || !clone) {
-        plat::Log::Error(
-            "UIMgr/LoadUIPanel()/‘_CanvasTransform’ Or ‘goCloneUIPrefab’==NULL!  , "
-            "方法参数 uIPanelType=" +
-            tName + "，请检查！");
-        plat::Log::Error(
-            "UIMgr/LoadUIPanel()/ 出现不可预知错误，请检查！ 方法参数 uIPanelType=" + tName + " ");
-        return nullptr;
-    }
-
-    auto* panel = clone->GetComponent<BasePanel>();
-    if (!panel) {
-        plat::Log::Info(
-            "UIMgr/LoadUIPanel()/ basePanel==null！,请先确认克隆对象上是否加载了BasePanel的子类。"
-            "参数 uIPanelType='" +
-            tName + "' ");
-        // Useless without a panel, and it would be drawn over the UI.
-        clone->Destroy();
-        return nullptr;
-    }
+    BasePanel* panel = ClonePanelResource("UIMgr", tName, canvasTf.get());
+    if (!panel) return nullptr;
+    plat::Node* clone = &panel->node();
 
     const bool isDialog = dynamic_cast<DialogPanel*>(panel) != nullptr;
     const plat::Ref<plat::Node> layer = isDialog ? dialogUI : NormalTf;
