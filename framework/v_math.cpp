@@ -1,0 +1,7 @@
+#include "framework/v_math.h"
+
+#include "framework/random_draws.h"
+
+bool VMath::Roll(double probability) {
+    return SomeUtils::DrawValue() <= static_cast<float>(probability);
+}
