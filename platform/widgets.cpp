@@ -10,8 +10,6 @@
 
 namespace plat {
 
-namespace {
-// A missing setting keeps the fallback; a present one must have the right shape.
 Color ColorFrom(const nlohmann::json& s, const char* key, Color fallback) {
     const auto it = s.find(key);
     if (it == s.end()) return fallback;
@@ -21,9 +19,11 @@ Color ColorFrom(const nlohmann::json& s, const char* key, Color fallback) {
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
             j.size() > 3 ? j[3].get<float>() : 1.0f};
 }
-nlohmann::json ToJson(Color c) {
+nlohmann::json ColorJson(Color c) {
     return {c.r, c.g, c.b, c.a};
 }
+
+namespace {
 Vec2 Vec2From(const nlohmann::json& s, const char* key, Vec2 fallback) {
     const auto it = s.find(key);
     if (it == s.end()) return fallback;
@@ -40,7 +40,7 @@ void Graphic::Configure(const nlohmann::json& s) {
 }
 
 nlohmann::json Graphic::Settings() const {
-    return {{"color", ToJson(color_)}, {"raycast", raycastTarget}};
+    return {{"color", ColorJson(color_)}, {"raycast", raycastTarget}};
 }
 
 void Image::Configure(const nlohmann::json& s) {

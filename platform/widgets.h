@@ -7,6 +7,11 @@
 
 namespace plat {
 
+// A colour setting [r, g, b] or [r, g, b, a]; a missing one keeps the fallback,
+// a present one of another shape throws std::runtime_error.
+Color ColorFrom(const nlohmann::json& settings, const char* key, Color fallback);
+nlohmann::json ColorJson(Color color);
+
 // Something drawn in the node's rectangle, with a colour whose alpha multiplies it.
 class Graphic : public Component {
   public:
