@@ -86,8 +86,8 @@ std::unique_ptr<Node> Resources::Build(const nlohmann::json& tree, const std::st
     node->SetLocalScale(Vec3From(tree, "scale", Vec3::One()));
     const Vec3 size = Vec3From(tree, "size", {});
     node->SetSize({size.x, size.y});
-    for (const auto& spec : tree.value("components", nlohmann::json::array())) {
-        const std::string type = spec.value("type", std::string());
+    for (const auto& settings : tree.value("components", nlohmann::json::array())) {
+        const std::string type = settings.value("type", std::string());
         auto component = ComponentRegistry::Create(type);
         if (!component) {
             Log::Error("resource " + where + ": unknown component type '" + type + "' on node '" +
@@ -95,8 +95,8 @@ std::unique_ptr<Node> Resources::Build(const nlohmann::json& tree, const std::st
             continue;
         }
         try {
-            component->Configure(spec);
-            component->SetEnabled(spec.value("enabled", true));
+            component->Configure(settings);
+            component->SetEnabled(settings.value("enabled", true));
         } catch (const std::exception& e) {
             Log::Error("resource " + where + ": bad settings of " + type + " on node '" +
                        node->name() + "': " + e.what());
