@@ -14,11 +14,6 @@
 namespace plat {
 namespace {
 Engine* g_engine = nullptr;
-
-void MarkDying(Node& node, std::vector<Node*>& out) {
-    out.push_back(&node);
-    for (Node* c : node.Children()) MarkDying(*c, out);
-}
 }  // namespace
 
 Engine::Engine(std::string resourceRoot, bool manualClock)
@@ -234,12 +229,15 @@ void Engine::QueueDestroy(Object& object) {
     destroyQueue_.emplace_back(&object);
 }
 
+void Engine::MarkDying(Node& node) {
+    node.dying_ = true;
+    for (Node* c : node.Children()) MarkDying(*c);
+}
+
 void Engine::DestroyNodeNow(Node& node) {
     if (node.isRoot_ || node.dying_) return;
     const Ref<Node> ref(node);
-    std::vector<Node*> subtree;
-    MarkDying(node, subtree);
-    for (Node* n : subtree) n->dying_ = true;
+    MarkDying(node);
     std::vector<Ref<Component>> components;
     node.CollectSubtreeComponents(components);
     for (const auto& c : components)

@@ -83,6 +83,8 @@ class Engine {
     void RunFrameCalls();
     void RunRoutines();
     void FlushDestroyQueue();
+    // Nothing may enable a node of a tree whose destruction is under way.
+    static void MarkDying(Node& node);
 
     std::unique_ptr<Node> sceneRoot_;
     std::unique_ptr<Node> keptRoot_;

@@ -121,21 +121,15 @@ void UIMgrOld::ExitUIPanelCache(UIPanelType uIPanelType) {
     _dicCurrentShowUIPanel.erase(uIPanelType);
 }
 
-void UIMgrOld::EnterUIPanelToCacheHideOther(UIPanelType uIPanelType, const IUIBaseData*) {
+void UIMgrOld::EnterUIPanelToCacheHideOther(UIPanelType uIPanelType, const IUIBaseData* data) {
     if (ShownPanel(uIPanelType)) return;
     CallShownThenStacked(&BasePanel::OnExit);
-    BasePanel* panel = LoadedPanel(uIPanelType);
-    if (!panel) return;
-    _dicCurrentShowUIPanel[uIPanelType] = panel;
-    panel->OnEnter();
-    panel->node().SetAsLastSibling();
+    EnterUIPanelCache(uIPanelType, data);
 }
 
 void UIMgrOld::ExitUIPanelFromCacheAndShowOther(UIPanelType uIPanelType) {
-    const plat::Ref<BasePanel> panel = ShownPanel(uIPanelType);
-    if (!panel) return;
-    panel->OnExit();
-    _dicCurrentShowUIPanel.erase(uIPanelType);
+    if (!ShownPanel(uIPanelType)) return;
+    ExitUIPanelCache(uIPanelType);
     CallShownThenStacked(&BasePanel::OnResume);
 }
 
