@@ -95,17 +95,19 @@ void Host::TapAt(Vec2 design) {
     engine_.input().Tap(design);
 }
 
+bool Host::paused() const {
+    return engine_.paused();
+}
+
 void Host::SetPaused(bool paused) {
-    if (paused == paused_) return;
-    paused_ = paused;
+    if (paused == engine_.paused()) return;
     Log::Info(paused ? "host: application paused" : "host: application resumed");
     engine_.NotifyPause(paused);
 }
 
 void Host::Quit() {
+    if (quit_) return;
     quit_ = true;
-    if (quitNotified_) return;
-    quitNotified_ = true;
     Log::Info("host: application quits");
     engine_.NotifyQuit();
 }

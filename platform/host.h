@@ -48,7 +48,7 @@ class Host {
     void TapAt(Vec2 design);
     // Application pause or resume; a repeat of the current state notifies nothing.
     void SetPaused(bool paused);
-    bool paused() const { return paused_; }
+    bool paused() const;
     // Sends the quit notification (once) and stops the frame loop.
     void Quit();
     bool quitRequested() const { return quit_; }
@@ -67,10 +67,8 @@ class Host {
     SdlPtr<SDL_Window> window_;
     std::unique_ptr<Renderer> renderer_;
     double lastFrameStart_ = -1;
-    bool paused_ = false;
     bool hidden_ = false;
     bool quit_ = false;
-    bool quitNotified_ = false;
     bool mouseDown_ = false;
     std::int64_t finger_ = -1;  // the one finger followed, or -1
 };

@@ -9,12 +9,12 @@
 #include "platform/log.h"
 
 namespace plat {
-namespace {
-
 void InitImageLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG); });
 }
+
+namespace {
 
 // Takes ownership of the surface.
 std::optional<ImageRgba> ToRgba(SDL_Surface* surface, const std::string& what) {

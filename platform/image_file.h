@@ -21,6 +21,9 @@ struct ImageRgba {
 };
 
 // A blank (transparent black) image of the given size.
+// Starts the picture loader once per process; every loader of pictures calls it.
+void InitImageLibrary();
+
 ImageRgba MakeImage(int w, int h);
 
 // Reads a PNG or SVG file; logs the reason and returns nothing on failure.

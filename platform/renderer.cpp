@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/engine.h"
+#include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -186,8 +187,6 @@ class Renderer::Fonts {
     }
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
-
-    const std::string& file() const { return file_.path; }
 
     // Null, with a log line, when the font cannot be opened at that size.
     TTF_Font* Get(int pixelSize, bool bold) {
@@ -399,18 +398,10 @@ std::unique_ptr<Renderer> Renderer::ForWindow(Engine& engine, SDL_Window* window
 Renderer::Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Surface> target)
     : engine_(engine), target_(std::move(target)), renderer_(std::move(renderer)) {
     fonts_ = std::make_unique<Fonts>();
-    IMG_Init(IMG_INIT_PNG);
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0)
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    box_ = letterbox();
+    InitImageLibrary();
 }
 
 Renderer::~Renderer() = default;
-
-const std::string& Renderer::fontFile() const {
-    return fonts_->file();
-}
 
 Letterbox Renderer::letterbox() const {
     int w = 0, h = 0;

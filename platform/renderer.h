@@ -86,8 +86,6 @@ class Renderer {
 
     // The canvas placement for the current output size.
     Letterbox letterbox() const;
-    bool vsync() const { return vsync_; }
-    const std::string& fontFile() const;
 
     // Cache figures, for tests.
     std::size_t cachedLabelCount() const { return labels_.size(); }
@@ -133,7 +131,6 @@ class Renderer {
     SdlPtr<SDL_Surface> target_;  // the off-screen picture, or null for a window
     SdlPtr<SDL_Renderer> renderer_;
     std::unique_ptr<Fonts> fonts_;
-    bool vsync_ = false;
     Letterbox box_;
     std::map<std::string, Picture> pictures_;
     std::map<std::uint64_t, LabelTexture> labels_;
