@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/local_clock.h"
+
 // A signed count of ticks; std::chrono seconds, hours and days convert to it.
 using TimeSpan = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
 
 class DateTime {
   public:
-    static constexpr std::int64_t TICKS_PER_SECOND = 10'000'000;
+    static constexpr std::int64_t TICKS_PER_SECOND = plat::LocalClock::kTicksPerSecond;
     static constexpr std::int64_t TICKS_PER_DAY = 86'400 * TICKS_PER_SECOND;
     // 9999-12-31 23:59:59.9999999
     static constexpr std::int64_t MAX_TICKS = 3'652'059 * TICKS_PER_DAY - 1;

@@ -1,19 +1,10 @@
 #pragma once
-#include <memory>
-
 #include "framework/cfg_mgr_parent.h"
+#include "framework/singletons.h"
 
-// The configuration manager the game ships; it reads no table.
-class CfgMgrExample : public CfgMgrParent {
+// The configuration manager the game ships; it reads no table. Made on the
+// first Ins() and kept for the run.
+class CfgMgrExample : public CfgMgrParent, public VSingleton<CfgMgrExample> {
   public:
-    // Made on the first call and kept for the run.
-    static CfgMgrExample& Ins() {
-        if (!_ins) _ins = std::make_unique<CfgMgrExample>();
-        return *_ins;
-    }
-
     void Init() {}
-
-  private:
-    static inline std::unique_ptr<CfgMgrExample> _ins;
 };

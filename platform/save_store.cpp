@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include "platform/errno_text.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,10 +17,6 @@ using Kind = SaveStoreError::Kind;
 
 std::mutex g_folderMutex;
 std::optional<fs::path> g_folder;
-
-std::string ErrnoText(int error) {
-    return std::generic_category().message(error);
-}
 
 bool IsKeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "platform/errno_text.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,10 +19,6 @@ namespace plat {
 namespace {
 constexpr std::size_t kPacketSize = 48;
 constexpr std::uint64_t kNtpToUnixSeconds = 2'208'988'800;  // 1900-01-01 to 1970-01-01
-
-std::string ErrnoText(int error) {
-    return std::generic_category().message(error);
-}
 
 std::uint64_t NtpNow() {
     const auto sinceUnix = std::chrono::system_clock::now().time_since_epoch();

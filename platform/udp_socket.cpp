@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "platform/errno_text.h"
 
 #include <cerrno>
 #include <chrono>
@@ -13,11 +14,6 @@
 #include <utility>
 
 namespace plat {
-namespace {
-std::string ErrnoText(int error) {
-    return std::generic_category().message(error);
-}
-}  // namespace
 
 UdpSocket UdpSocket::Connect(const std::string& host, std::uint16_t port) {
     const std::string peer = host + ":" + std::to_string(port);
