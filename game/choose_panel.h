@@ -4,6 +4,7 @@
 #include <any>
 #include <vector>
 
+#include "game/level_panel.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
 #include "ui/base_panel.h"
@@ -12,8 +13,9 @@
 class ChoosePanel : public SlidePanel {
     SPOT_COMPONENT(ChoosePanel)
   public:
-    static constexpr int FREE_LVL_NUM = 3;  // never locked up to here
-    static constexpr int MAX_LVL_NUM = 10;  // levels listed
+    // The level panel's limits: the lock marks must agree with its ad gate.
+    static constexpr int FREE_LVL_NUM = LevelPanel::LAST_FREE_LVL;  // never locked up to here
+    static constexpr int MAX_LVL_NUM = LevelPanel::LAST_LVL;        // levels listed
     static constexpr const char* LIST_PATH = "Scroll View/Viewport/Content";
 
     void OnCreate() override;

@@ -35,16 +35,8 @@ void LevelPanel::OnCreate() {
     if (!videoIco) plat::Log::Error("LevelPanel/OnCreate()/ 缺少节点 TipBtn/videoIco");
 }
 
-void LevelPanel::InitBtn() {
-    buttonDic = {};
-    const plat::Ref<LevelPanel> self(this);
-    for (plat::Button* button : node().GetComponentsInChildren<plat::Button>(true)) {
-        if (button->node().GetComponent<CirclePreSc>()) continue;
-        buttonDic.try_emplace(button->node().name(), button);
-        button->onClick.AddListener([self] {
-            if (self) self->OnBtnClick();
-        });
-    }
+bool LevelPanel::RoutesButton(const plat::Button& button) const {
+    return !button.node().GetComponent<CirclePreSc>();
 }
 
 void LevelPanel::OnEnter() {

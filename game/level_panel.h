@@ -17,8 +17,8 @@ class LevelPanel : public BasePanel {
     static constexpr const char* LVL_PRE_PATH = "LvlPre/Lvl-";
 
     void OnCreate() override;
-    // Repeats the base wiring but leaves out buttons on spots.
-    void InitBtn() override;
+    // The base wiring leaves out buttons on spots.
+    bool RoutesButton(const plat::Button& button) const override;
     void OnEnter() override;
     void OnBtnClick() override;
 

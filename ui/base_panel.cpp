@@ -39,6 +39,7 @@ void BasePanel::InitBtn() {
     buttonDic = {};
     const plat::Ref<BasePanel> self(this);
     for (plat::Button* button : node().GetComponentsInChildren<plat::Button>(true)) {
+        if (!RoutesButton(*button)) continue;
         buttonDic.try_emplace(button->node().name(), button);
         button->onClick.AddListener([self] {
             if (self) self->OnBtnClick();

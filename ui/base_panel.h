@@ -34,6 +34,11 @@ class BasePanel : public plat::Component {
     virtual void OnCreate();
     // Rebuilds buttonDic and routes every button of the subtree to OnBtnClick.
     virtual void InitBtn();
+    // Whether InitBtn takes this button; a panel may leave some out.
+    virtual bool RoutesButton(const plat::Button& button) const {
+        (void)button;
+        return true;
+    }
     // Records the clicked button and plays the press effect on it.
     virtual void OnBtnClick();
 
