@@ -6,9 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "framework/some_utils.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/widgets.h"
+
+// Both cell kinds: the first button on the cell or below it, with `onClick` as a
+// listener of its clicks; and that button's own press effect.
+inline plat::Ref<plat::Button> WireInnerButton(plat::Node& cell, std::function<void()> onClick) {
+    plat::Button* button = cell.GetComponentInChildren<plat::Button>(true);
+    if (button) button->onClick.AddListener(std::move(onClick));
+    return plat::Ref<plat::Button>(button);
+}
+inline void PressInnerButton(const plat::Ref<plat::Button>& innerBtn) {
+    if (plat::Button* b = innerBtn.get()) SomeUtils::BtnClkEff(b->node());
+}
 
 template <class Cell>
 std::vector<plat::Ref<Cell>> RefillRows(plat::Node& list, const std::vector<plat::Ref<Cell>>& shown,

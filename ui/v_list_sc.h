@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "ui/list_rows.h"
 
 class VListSc;
 
@@ -83,13 +84,9 @@ class VCellSc : public VCellParSc, public plat::TapReceiver {
 
     // For cells with an inner button; the framework never calls it.
     virtual void InitInnerBtn() {
-        plat::Button* button = node().template GetComponentInChildren<plat::Button>(true);
-        innerBtn = plat::Ref<plat::Button>(button);
-        if (button) button->onClick.AddListener([this] { OnInnerBtnClk(); });
+        innerBtn = WireInnerButton(node(), [this] { OnInnerBtnClk(); });
     }
-    virtual void OnInnerBtnClk() {
-        if (plat::Button* b = innerBtn.get()) SomeUtils::BtnClkEff(b->node());
-    }
+    virtual void OnInnerBtnClk() { PressInnerButton(innerBtn); }
     // The tap on the cell's node.
     void OnTap() override {
         if (VListSc* l = list.get()) l->OnCellClk(*this);

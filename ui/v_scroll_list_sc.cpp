@@ -7,13 +7,11 @@
 #include "ui/list_rows.h"
 
 void CellSc::InitInnerBtn() {
-    plat::Button* button = node().GetComponentInChildren<plat::Button>(true);
-    innerBtn = plat::Ref<plat::Button>(button);
-    if (button) button->onClick.AddListener([this] { OnInnerBtnClk(); });
+    innerBtn = WireInnerButton(node(), [this] { OnInnerBtnClk(); });
 }
 
 void CellSc::OnInnerBtnClk() {
-    if (plat::Button* b = innerBtn.get()) SomeUtils::BtnClkEff(b->node());
+    PressInnerButton(innerBtn);
 }
 
 void CellSc::init(const std::any& obj) {
