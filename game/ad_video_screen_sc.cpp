@@ -28,12 +28,8 @@ void AdVideoScreenSc::Play(float countdownSeconds, plat::adsdk::CloseVideo close
 
 void AdVideoScreenSc::OnCreated() {
     plat::Node& self = node();
-    auto text = [&self](const char* path) -> plat::Ref<plat::Text> {
-        plat::Node* n = self.Find(path);
-        return n ? n->GetComponent<plat::Text>() : nullptr;
-    };
-    countdownTxt_ = text("CountdownTxt");
-    hintTxt_ = text("HintTxt");
+    countdownTxt_ = self.GetComponentAt<plat::Text>("CountdownTxt");
+    hintTxt_ = self.GetComponentAt<plat::Text>("HintTxt");
     progressFill_ = self.Find("Progress/Fill");
     sun_ = self.Find("Video/Sun");
     box_ = self.Find("Video/Box");

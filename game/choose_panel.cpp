@@ -17,8 +17,7 @@ using namespace VUtils::SomeExFun;
 void ChoosePanel::OnCreate() {
     SlidePanel::OnCreate();
     for (int lvl = 1; lvl <= MAX_LVL_NUM; ++lvl) lvlData.push_back(lvl);
-    plat::Node* content = node().Find(LIST_PATH);
-    list = content ? content->GetComponent<VListSc>() : nullptr;
+    list = node().GetComponentAt<VListSc>(LIST_PATH);
     if (!list) {
         plat::Log::Error(std::string("ChoosePanel/OnCreate()/ 缺少列表 ") + LIST_PATH);
         return;
@@ -34,8 +33,7 @@ void ChoosePanel::PopUp() {
 // ---------------- LvlCellSc ----------------
 
 void LvlCellSc::OnCreated() {
-    plat::Node* label = node().Find("lvlNumTxt");
-    lvlNumTxt = label ? label->GetComponent<plat::Text>() : nullptr;
+    lvlNumTxt = node().GetComponentAt<plat::Text>("lvlNumTxt");
     up = node().Find("up");
     if (!lvlNumTxt || !up)
         plat::Log::Error("LvlCellSc/OnCreated()/ 关卡格子缺少 lvlNumTxt 或 up：" + node().Path());

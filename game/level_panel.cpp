@@ -22,8 +22,7 @@ void LevelPanel::OnCreate() {
     BasePanel::OnCreate();
     plat::Node& self = node();
     auto text = [&self](const char* path) -> plat::Text* {
-        plat::Node* found = self.Find(path);
-        plat::Text* label = found ? found->GetComponent<plat::Text>() : nullptr;
+        plat::Text* label = self.GetComponentAt<plat::Text>(path);
         if (!label)
             plat::Log::Error(std::string("LevelPanel/OnCreate()/ 缺少文本 ") + path +
                              "，请检查面板资源");

@@ -146,6 +146,12 @@ class Node final : public Object {
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // The component on the descendant at `path`, or null when either is missing.
+    template <class T>
+    T* GetComponentAt(std::string_view path) const {
+        const Node* found = Find(path);
+        return found ? found->GetComponent<T>() : nullptr;
+    }
     // Depth-first, this node first.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

@@ -49,8 +49,7 @@ class MessageTip : public std::enable_shared_from_this<MessageTip> {
     template <class T>
     T* GetComponent(std::string_view path) const {
         plat::Node* root = boxNode_.get();
-        plat::Node* node = root ? root->Find(path) : nullptr;
-        return node ? node->GetComponent<T>() : nullptr;
+        return root ? root->GetComponentAt<T>(path) : nullptr;
     }
     void OnClickOk() { HandleEvent(EventId::Ok); }
     void OnClickNo() { HandleEvent(EventId::No); }
