@@ -74,14 +74,15 @@ void CfgMgrParent::convertDic(InsertionOrderedMap<int, T>& dic) {
         throw std::runtime_error(where + " 没有公开的 int 字段 Id");
 
     const TableText table = LoadTable(T::kTypeName);
+    nlohmann::json listed;
     std::vector<T> rows;
     try {
-        rows = plat::ReadJsonRows<T>(table.text);
+        listed = plat::ParseJsonRowsText(table.text);
+        rows = plat::RowsFromJson<T>(listed);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(where + " 配置表 " + table.path + " 读取失败：" + e.what());
     }
     // A row without the key would silently keep its class's default Id.
-    const nlohmann::json listed = nlohmann::json::parse(table.text);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string row = " 配置表 " + table.path + " 第 " + std::to_string(i + 1) + " 行";
         if (!listed[i].contains("Id")) throw std::runtime_error(where + row + "没有 Id");

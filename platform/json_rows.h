@@ -14,13 +14,7 @@ namespace plat {
 // Each object's keys must name fields of Row; a field without a key keeps the
 // value Row's constructor gave it. Throws std::runtime_error naming the row at fault.
 template <Reflected Row>
-std::vector<Row> ReadJsonRows(std::string_view text) {
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(std::string("JSON rows: malformed text: ") + e.what());
-    }
+std::vector<Row> RowsFromJson(const nlohmann::json& parsed) {
     if (!parsed.is_array())
         throw std::runtime_error("JSON rows: expected an array of rows, found " +
                                  std::string(parsed.type_name()));
@@ -36,6 +30,19 @@ std::vector<Row> ReadJsonRows(std::string_view text) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// Text to JSON for the rows; malformed text is a std::runtime_error too.
+inline nlohmann::json ParseJsonRowsText(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(std::string("JSON rows: malformed text: ") + e.what());
+    }
+}
+template <Reflected Row>
+std::vector<Row> ReadJsonRows(std::string_view text) {
+    return RowsFromJson<Row>(ParseJsonRowsText(text));
 }
 
 }  // namespace plat
