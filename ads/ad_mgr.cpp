@@ -9,7 +9,6 @@
 namespace adsdk = plat::adsdk;
 
 namespace {
-constexpr float TOAST_TIME = 2.2f;
 constexpr float FIRST_LOAD_DELAY = 2;
 constexpr float LOAD_AFTER_CLOSE_DELAY = 1;
 constexpr float LOAD_AFTER_ERROR_DELAY = 30;
@@ -31,11 +30,11 @@ void AdMgr::Init() {
 
 void AdMgr::PlayVdAd(std::function<void()> rewardCall) {
     if (SaveData::Ins().adTimes >= MAX_AD_TIMES) {
-        TipWordTextSc::Show("今日广告次数达上限", TOAST_TIME);
+        TipWordTextSc::Show("今日广告次数达上限", TipWordTextSc::GAME_TOAST_SECONDS);
         return;
     }
     if (!allowPlay) {
-        TipWordTextSc::Show("广告还没准备好!", TOAST_TIME);
+        TipWordTextSc::Show("广告还没准备好!", TipWordTextSc::GAME_TOAST_SECONDS);
         return;
     }
     // Armed whether or not the video can be shown.

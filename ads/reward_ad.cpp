@@ -7,7 +7,6 @@
 namespace adsdk = plat::adsdk;
 
 namespace {
-constexpr float TOAST_TIME = 2.2f;
 
 std::string YesNo(bool flag) {
     return flag ? "true" : "false";
@@ -33,7 +32,7 @@ void RewardAd::LoadRewardAd(const std::string& unitID, bool getExpress) {
 void RewardAd::ShowRewardAd(const std::function<void()>& playCall) {
     // The SDK is asked only when the flag says a video is there.
     if (!rewardVideoAdLoadSuccess || !adsdk::AdSdk::IsRewardVideoReady()) {
-        TipWordTextSc::Show("广告还没准备好", TOAST_TIME);
+        TipWordTextSc::Show("广告还没准备好", TipWordTextSc::GAME_TOAST_SECONDS);
         plat::Log::Info("RewardAd/ShowRewardAd()/请先加载广告，或等待广告加载完成");
         return;
     }
@@ -127,7 +126,7 @@ void MyRewardAdInteractListener::OnAdShowFailed(int errcode, const std::string& 
     plat::Log::Info("MyRewardAdInteractListener/OnAdShowFailed()/激励视频展示失败：" +
                     CodeAndMessage(errcode, errorMsg));
     adsdk::MainThreadDispatcher::Instance().Post([ad = example] {
-        TipWordTextSc::Show("无广告可放", TOAST_TIME);
+        TipWordTextSc::Show("无广告可放", TipWordTextSc::GAME_TOAST_SECONDS);
         ad->LoadNormalRewardAdV();
     });
 }

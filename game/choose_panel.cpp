@@ -54,7 +54,7 @@ void LvlCellSc::Init(const std::any& obj, VListSc& _list) {
 void LvlCellSc::OnTap() {
     VCellSc<int>::OnTap();
     if (up && up->activeSelf()) {
-        TipWordTextSc::Show(LOCKED_TIP, TIP_TIME);
+        TipWordTextSc::Show(LOCKED_TIP, TipWordTextSc::GAME_TOAST_SECONDS);
         return;
     }
     LevelPanel* panel = UIMgr::GU<LevelPanel>();

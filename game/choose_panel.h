@@ -32,7 +32,6 @@ class LvlCellSc : public VCellSc<int> {
     SPOT_COMPONENT(LvlCellSc)
   public:
     static constexpr const char* LOCKED_TIP = "通过上个关卡解锁";
-    static constexpr float TIP_TIME = 2.2f;
 
     void OnCreated() override;
     void Init(const std::any& obj, VListSc& _list) override;

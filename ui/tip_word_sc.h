@@ -8,6 +8,8 @@
 class TipWordTextSc {
   public:
     static constexpr const char* TIP_WORD_NM = "TipWordText";
+    // How long every toast of the game stays up.
+    static constexpr float GAME_TOAST_SECONDS = 2.2f;
     static void Show(const std::string& str, float _time);
 };
 
