@@ -6,6 +6,7 @@
 
 #include "data/time_helper.h"
 #include "platform/log.h"
+#include "platform/ntp_packet.h"
 #include "platform/time.h"
 #include "platform/udp_socket.h"
 
@@ -13,14 +14,9 @@ std::atomic<NetworkTime*> NetworkTime::instance{nullptr};
 std::mutex NetworkTime::locker;
 
 namespace {
-constexpr std::size_t kPacketSize = 48;
+using plat::ntp::kPacketSize;
+using plat::ntp::ReadBigEndian;
 constexpr std::uint8_t kClientRequest = 0x1B;  // leap indicator 0, version 3, mode 3 (client)
-
-std::uint64_t ReadBigEndian(const std::uint8_t* at, int bytes) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = (value << 8) | at[i];
-    return value;
-}
 
 // A random, never-zero mark the server must echo back: an answer that does
 // not carry it was not made for this request.
@@ -71,8 +67,7 @@ void NetworkTime::GetNetworkTime() {
         std::array<std::uint8_t, kPacketSize> buffer{};
         buffer[0] = kClientRequest;
         const std::uint64_t mark = RequestMark();
-        for (int i = 0; i < 8; ++i)
-            buffer[40 + i] = static_cast<std::uint8_t>(mark >> (56 - 8 * i));
+        plat::ntp::PutTimestamp(&buffer[40], mark);
 
         std::size_t length = 0;
         {

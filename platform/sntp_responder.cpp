@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include "platform/errno_text.h"
+#include "platform/ntp_packet.h"
 
 #include <cerrno>
 #include <chrono>
@@ -17,7 +18,8 @@
 
 namespace plat {
 namespace {
-constexpr std::size_t kPacketSize = 48;
+using ntp::kPacketSize;
+using ntp::PutTimestamp;
 constexpr std::uint64_t kNtpToUnixSeconds = 2'208'988'800;  // 1900-01-01 to 1970-01-01
 
 std::uint64_t NtpNow() {
@@ -26,10 +28,6 @@ std::uint64_t NtpNow() {
     const auto seconds = static_cast<std::uint64_t>(micros / 1'000'000) + kNtpToUnixSeconds;
     const auto fraction = (static_cast<std::uint64_t>(micros % 1'000'000) << 32) / 1'000'000;
     return (seconds << 32) | fraction;
-}
-
-void PutTimestamp(std::uint8_t* at, std::uint64_t value) {
-    for (int i = 7; i >= 0; --i, value >>= 8) at[i] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
 void CloseIfOpen(int& fd) {
