@@ -25,7 +25,8 @@ esac
 
 tools/setup-deps.sh
 JOBS=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPOTDIFF_SANITIZE="$SANITIZE" >/dev/null
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPOTDIFF_SANITIZE="$SANITIZE" \
+  -DSPOTDIFF_WERROR=ON >/dev/null
 if [ -z "$SANITIZE" ]; then
   cmake --build "$BUILD" -j "$JOBS"
 else
