@@ -1,0 +1,371 @@
+// The level checker: node tree, tap areas and picture differences of each level.
+#include "tools/level_check.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "data/levels.h"
+#include "platform/image_file.h"
+
+namespace levelcheck {
+
+namespace {
+
+constexpr int kMinSpots = 3;
+constexpr int kMaxSpots = 10;
+// The level panel keeps its title above and its buttons below this band.
+constexpr double kPictureBandTop = 760;
+constexpr double kPictureBandBottom = -700;
+constexpr double kDesignHalfWidth = 540;
+// A pixel "clearly differs" when some channel moves by this much or more.
+constexpr int kStrongDifference = 64;
+// How many clearly differing pixels make a difference a player can see.
+constexpr int kMinStrongPixelsPerSpot = 600;
+constexpr int kAntiAliasMargin = 3;
+
+// A rectangle in a parent's frame: centre-relative, y up.
+struct Box {
+    double left = 0, bottom = 0, right = 0, top = 0;
+    double Width() const { return right - left; }
+    double Height() const { return top - bottom; }
+    bool Contains(const Box& inner) const {
+        const double eps = 1e-6;
+        return inner.left >= left - eps && inner.right <= right + eps &&
+               inner.bottom >= bottom - eps && inner.top <= top + eps;
+    }
+    bool Overlaps(const Box& other) const {
+        return std::min(right, other.right) > std::max(left, other.left) &&
+               std::min(top, other.top) > std::max(bottom, other.bottom);
+    }
+};
+
+const nlohmann::json* FindChild(const nlohmann::json& node, const std::string& name) {
+    if (!node.contains("children") || !node["children"].is_array()) return nullptr;
+    for (const auto& child : node["children"]) {
+        if (child.value("name", "") == name) return &child;
+    }
+    return nullptr;
+}
+
+const nlohmann::json* FindComponent(const nlohmann::json& node, const std::string& type) {
+    if (!node.contains("components") || !node["components"].is_array()) return nullptr;
+    for (const auto& component : node["components"]) {
+        if (component.value("type", "") == type) return &component;
+    }
+    return nullptr;
+}
+
+double Coordinate(const nlohmann::json& node, const char* key, size_t index, double fallback) {
+    if (!node.contains(key) || !node[key].is_array() || node[key].size() <= index ||
+        !node[key][index].is_number()) {
+        return fallback;
+    }
+    return node[key][index].get<double>();
+}
+
+Box NodeBox(const nlohmann::json& node) {
+    const double x = Coordinate(node, "pos", 0, 0), y = Coordinate(node, "pos", 1, 0);
+    const double w = Coordinate(node, "size", 0, 0), h = Coordinate(node, "size", 1, 0);
+    return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+}
+
+// The node's own rectangle in its own frame, where its children are placed.
+Box InnerBox(const nlohmann::json& node) {
+    const Box box = NodeBox(node);
+    return {-box.Width() / 2, -box.Height() / 2, box.Width() / 2, box.Height() / 2};
+}
+
+bool HasUnitScale(const nlohmann::json& node) {
+    for (size_t i = 0; i < 3; ++i) {
+        if (Coordinate(node, "scale", i, 1) != 1) return false;
+    }
+    return true;
+}
+
+int CountComponents(const nlohmann::json& node, const std::string& type) {
+    int count = 0;
+    if (node.contains("components") && node["components"].is_array()) {
+        for (const auto& component : node["components"]) {
+            if (component.value("type", "") == type) ++count;
+        }
+    }
+    if (node.contains("children") && node["children"].is_array()) {
+        for (const auto& child : node["children"]) count += CountComponents(child, type);
+    }
+    return count;
+}
+
+// Pixel rectangle [x0, x1) x [y0, y1) of a box given in the frame of a copy of size w x h.
+struct PixelRect {
+    int x0, y0, x1, y1;
+};
+PixelRect ToPixels(const Box& box, double copyW, double copyH, int imageW, int imageH) {
+    const double sx = imageW / copyW, sy = imageH / copyH;
+    PixelRect r{int(std::lround((box.left + copyW / 2) * sx)),
+                int(std::lround((copyH / 2 - box.top) * sy)),
+                int(std::lround((box.right + copyW / 2) * sx)),
+                int(std::lround((copyH / 2 - box.bottom) * sy))};
+    r.x0 = std::clamp(r.x0, 0, imageW);
+    r.x1 = std::clamp(r.x1, 0, imageW);
+    r.y0 = std::clamp(r.y0, 0, imageH);
+    r.y1 = std::clamp(r.y1, 0, imageH);
+    return r;
+}
+
+// Checks a copy ("Top" or "Bottom") and returns its picture, or adds problems.
+std::optional<plat::ImageRgba> CheckCopy(const nlohmann::json& root, const std::string& name,
+                                         const std::string& resDir,
+                                         std::vector<std::string>& problems) {
+    const nlohmann::json* copy = FindChild(root, name);
+    if (copy == nullptr) {
+        problems.push_back("no child \"" + name + "\"");
+        return std::nullopt;
+    }
+    if (!InnerBox(root).Contains(NodeBox(*copy)) || !HasUnitScale(*copy)) {
+        problems.push_back(name + " does not lie inside the level's root rectangle at scale 1");
+    }
+    const nlohmann::json* image = FindComponent(*copy, "Image");
+    if (image == nullptr || !image->contains("sprite")) {
+        problems.push_back(name + " has no Image with a sprite");
+        return std::nullopt;
+    }
+    if (image->value("raycast", true)) {
+        problems.push_back(name + " picture must have raycast false, or it swallows taps");
+    }
+    const std::string sprite = image->value("sprite", "");
+    auto picture = plat::LoadImage(resDir + "/" + sprite + ".png");
+    if (!picture) {
+        problems.push_back(name + " sprite \"" + sprite + "\" cannot be read");
+        return std::nullopt;
+    }
+    const Box box = NodeBox(*copy);
+    if (picture->w != std::lround(box.Width()) || picture->h != std::lround(box.Height())) {
+        problems.push_back(name + " picture is " + std::to_string(picture->w) + "x" +
+                           std::to_string(picture->h) + " but its node is " +
+                           std::to_string(std::lround(box.Width())) + "x" +
+                           std::to_string(std::lround(box.Height())));
+    }
+    return picture;
+}
+
+// The ring must show its red on any picture: opaque red with a light or dark edge,
+// see-through at the centre and the corners.
+std::vector<std::string> CheckRedCircle(const std::string& resDir) {
+    auto ring = plat::LoadImage(resDir + "/LvlPre/redCircle.png");
+    if (!ring) return {"LvlPre/redCircle.png cannot be read"};
+    std::vector<std::string> problems;
+    const plat::ImageRgba& r = *ring;
+    if (r.Pixel(r.w / 2, r.h / 2)[3] != 0 || r.Pixel(0, 0)[3] != 0) {
+        problems.push_back("redCircle must be transparent inside and outside the ring");
+    }
+    bool red = false, edge = false;
+    for (int x = r.w / 2; x < r.w; ++x) {
+        const std::uint8_t* p = r.Pixel(x, r.h / 2);
+        if (p[3] == 255 && p[0] > 180 && p[1] < 80 && p[2] < 80) red = true;
+        const bool light = p[0] > 230 && p[1] > 230 && p[2] > 230;
+        const bool dark = p[0] < 50 && p[1] < 50 && p[2] < 50;
+        if (p[3] == 255 && (light || dark)) edge = true;
+    }
+    if (!red || !edge)
+        problems.push_back("redCircle needs a red ring with a white or dark outline");
+    return problems;
+}
+
+}  // namespace
+
+std::string LevelName(int level) {
+    return "Lvl-" + std::to_string(level);
+}
+
+int MaxChannelDifference(const plat::ImageRgba& a, const plat::ImageRgba& b, int x, int y) {
+    const std::uint8_t* p = a.Pixel(x, y);
+    const std::uint8_t* q = b.Pixel(x, y);
+    int most = 0;
+    for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(p[c]) - int(q[c])));
+    return most;
+}
+
+LevelResult CheckLevelJson(const nlohmann::json& root, int level, const std::string& resDir) {
+    LevelResult result;
+    std::vector<std::string>& problems = result.problems;
+    if (root.value("name", "") != LevelName(level)) {
+        problems.push_back("root node must be named \"" + LevelName(level) + "\"");
+    }
+    if (FindComponent(root, "LvlPicSc") == nullptr) problems.push_back("root has no LvlPicSc");
+    const Box rootBox = NodeBox(root);
+    if (rootBox.top > kPictureBandTop || rootBox.bottom < kPictureBandBottom ||
+        rootBox.left < -kDesignHalfWidth || rootBox.right > kDesignHalfWidth) {
+        problems.push_back("root rectangle leaves the panel's picture area");
+    }
+
+    auto topPicture = CheckCopy(root, "Top", resDir, problems);
+    auto bottomPicture = CheckCopy(root, "Bottom", resDir, problems);
+    const nlohmann::json* top = FindChild(root, "Top");
+    const nlohmann::json* bottom = FindChild(root, "Bottom");
+    if (top == nullptr || bottom == nullptr) return result;
+    const Box topBox = NodeBox(*top), bottomBox = NodeBox(*bottom);
+    if (topBox.Overlaps(bottomBox)) problems.push_back("Top and Bottom overlap");
+    if (topBox.Width() != bottomBox.Width() || topBox.Height() != bottomBox.Height()) {
+        problems.push_back("Top and Bottom differ in size");
+    }
+
+    // Spots sit in the copy's frame: centre-relative, y up.
+    std::vector<Box> spots;
+    const auto& spotNodes = bottom->value("children", nlohmann::json::array());
+    for (size_t i = 0; i < spotNodes.size(); ++i) {
+        const nlohmann::json& spot = spotNodes[i];
+        const std::string name = "Spot" + std::to_string(i + 1);
+        if (spot.value("name", "") != name) {
+            problems.push_back("child " + std::to_string(i + 1) + " of Bottom must be \"" + name +
+                               "\"");
+        }
+        const nlohmann::json* image = FindComponent(spot, "Image");
+        if (image == nullptr || image->value("sprite", "") != "LvlPre/redCircle" ||
+            !image->value("raycast", true)) {
+            problems.push_back(name + " needs an Image of LvlPre/redCircle with raycast on");
+        }
+        if (FindComponent(spot, "CirclePreSc") == nullptr) {
+            problems.push_back(name + " has no CirclePreSc");
+        }
+        if (!spot.value("active", true) || !HasUnitScale(spot)) {
+            problems.push_back(name + " must be active at scale 1");
+        }
+        const Box box = NodeBox(spot);
+        if (box.Width() < kMinTapSize || box.Height() < kMinTapSize) {
+            problems.push_back(name + " is smaller than the minimum tap area");
+        }
+        if (!InnerBox(*bottom).Contains(box)) {
+            problems.push_back(name + " lies outside the Bottom copy");
+        }
+        for (size_t j = 0; j < spots.size(); ++j) {
+            if (spots[j].Overlaps(box)) {
+                problems.push_back(name + " overlaps Spot" + std::to_string(j + 1));
+            }
+        }
+        spots.push_back(box);
+    }
+    result.spotCount = static_cast<int>(spots.size());
+    if (result.spotCount < kMinSpots || result.spotCount > kMaxSpots) {
+        problems.push_back("spot count " + std::to_string(result.spotCount) + " is not within " +
+                           std::to_string(kMinSpots) + ".." + std::to_string(kMaxSpots));
+    }
+    if (CountComponents(root, "CirclePreSc") != result.spotCount) {
+        problems.push_back("CirclePreSc found outside the Bottom spots");
+    }
+
+    const auto& twinNodes = top->value("children", nlohmann::json::array());
+    if (twinNodes.size() != spots.size()) {
+        problems.push_back("Top has " + std::to_string(twinNodes.size()) + " twins for " +
+                           std::to_string(spots.size()) + " spots");
+    }
+    for (size_t i = 0; i < twinNodes.size() && i < spots.size(); ++i) {
+        const nlohmann::json& twin = twinNodes[i];
+        const std::string name = "Twin" + std::to_string(i + 1);
+        const std::string spotPath = "Bottom/Spot" + std::to_string(i + 1);
+        if (twin.value("name", "") != name) {
+            problems.push_back("child " + std::to_string(i + 1) + " of Top must be \"" + name +
+                               "\"");
+        }
+        const nlohmann::json* image = FindComponent(twin, "Image");
+        if (image == nullptr || image->value("sprite", "") != "LvlPre/redCircle" ||
+            !image->value("raycast", true)) {
+            problems.push_back(name + " needs an Image of LvlPre/redCircle with raycast on");
+        }
+        const nlohmann::json* forward = FindComponent(twin, "SpotTwinSc");
+        if (forward == nullptr || forward->value("spot", "") != spotPath) {
+            problems.push_back(name + " needs a SpotTwinSc with spot \"" + spotPath + "\"");
+        }
+        const Box box = NodeBox(twin);
+        if (std::abs(box.left - spots[i].left) > 0.5 ||
+            std::abs(box.right - spots[i].right) > 0.5 || std::abs(box.top - spots[i].top) > 0.5 ||
+            std::abs(box.bottom - spots[i].bottom) > 0.5 || !HasUnitScale(twin) ||
+            !twin.value("active", true)) {
+            problems.push_back(name + " does not cover the same place in Top as Spot" +
+                               std::to_string(i + 1) + " in Bottom");
+        }
+    }
+
+    if (!topPicture || !bottomPicture) return result;
+    const plat::ImageRgba& a = *topPicture;
+    const plat::ImageRgba& b = *bottomPicture;
+    if (a.w != b.w || a.h != b.h) {
+        problems.push_back("Top and Bottom pictures differ in size");
+        return result;
+    }
+    const double copyW = bottomBox.Width(), copyH = bottomBox.Height();
+    std::vector<std::uint8_t> nearSpot(static_cast<size_t>(a.w) * a.h, 0);
+    result.weakestSpotPixels = a.w * a.h;
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const PixelRect r = ToPixels(spots[i], copyW, copyH, a.w, a.h);
+        int strong = 0;
+        for (int y = r.y0; y < r.y1; ++y) {
+            for (int x = r.x0; x < r.x1; ++x) {
+                if (MaxChannelDifference(a, b, x, y) >= kStrongDifference) ++strong;
+            }
+        }
+        result.weakestSpotPixels = std::min(result.weakestSpotPixels, strong);
+        if (strong < kMinStrongPixelsPerSpot) {
+            problems.push_back("Spot" + std::to_string(i + 1) + ": the copies differ in only " +
+                               std::to_string(strong) + " pixels there");
+        }
+        for (int y = std::max(0, r.y0 - kAntiAliasMargin);
+             y < std::min(a.h, r.y1 + kAntiAliasMargin); ++y) {
+            for (int x = std::max(0, r.x0 - kAntiAliasMargin);
+                 x < std::min(a.w, r.x1 + kAntiAliasMargin); ++x) {
+                nearSpot[static_cast<size_t>(y) * a.w + x] = 1;
+            }
+        }
+    }
+    int stray = 0;
+    for (int y = 0; y < a.h; ++y) {
+        for (int x = 0; x < a.w; ++x) {
+            if (!nearSpot[static_cast<size_t>(y) * a.w + x] &&
+                MaxChannelDifference(a, b, x, y) > kNoiseDifference) {
+                ++stray;
+            }
+        }
+    }
+    if (stray > 0) {
+        problems.push_back("the copies differ in " + std::to_string(stray) +
+                           " pixels outside every spot");
+    }
+    return result;
+}
+
+LevelResult CheckLevel(const std::string& resDir, int level) {
+    const std::string path = resDir + "/LvlPre/" + LevelName(level) + ".json";
+    std::ifstream file(path);
+    nlohmann::json root = nlohmann::json::parse(file, nullptr, false);
+    if (!file || root.is_discarded() || !root.is_object()) {
+        LevelResult result;
+        result.problems.push_back(path + " cannot be read as a node tree");
+        return result;
+    }
+    return CheckLevelJson(root, level, resDir);
+}
+
+AllLevelsResult CheckAllLevels(const std::string& resDir) {
+    AllLevelsResult all;
+    for (const std::string& problem : CheckRedCircle(resDir)) all.problems.push_back(problem);
+    for (int level = 1; level <= levels::MAX_LVL_NUM; ++level) {
+        LevelResult result = CheckLevel(resDir, level);
+        all.spotCounts.push_back(result.spotCount);
+        for (const std::string& problem : result.problems) {
+            all.problems.push_back(LevelName(level) + ": " + problem);
+        }
+        if (level > 1 && result.spotCount < all.spotCounts[level - 2]) {
+            all.problems.push_back(LevelName(level) + ": fewer spots than the level before");
+        }
+    }
+    if (all.spotCounts.back() <= all.spotCounts.front()) {
+        all.problems.push_back("the last level has no more spots than the first");
+    }
+    return all;
+}
+
+}  // namespace levelcheck
