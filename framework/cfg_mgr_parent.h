@@ -32,6 +32,11 @@ class CfgMgrParent {
     // T rows, a row without an Id or an Id already in dic; rows added before stay.
     template <plat::Reflected T>
     void convertDic(InsertionOrderedMap<int, T>& dic);
+    // convertDic's reading step, for a table text already at hand; `path`
+    // names the table in messages. The same failures, as std::runtime_error.
+    template <plat::Reflected T>
+    static void AddTableRows(InsertionOrderedMap<int, T>& dic, const std::string& path,
+                             std::string_view text);
 
     // Appends every row of dic, in its order, to the group its randomId names.
     // Throws std::runtime_error at a row with a field RandomCell lacks.
@@ -68,23 +73,29 @@ class CfgMgrParent {
 
 template <plat::Reflected T>
 void CfgMgrParent::convertDic(InsertionOrderedMap<int, T>& dic) {
+    const TableText table = LoadTable(T::kTypeName);
+    AddTableRows(dic, table.path, table.text);
+}
+
+template <plat::Reflected T>
+void CfgMgrParent::AddTableRows(InsertionOrderedMap<int, T>& dic, const std::string& path,
+                                std::string_view text) {
     const std::string where = std::string("CfgMgrParent/convertDic()/ ") + T::kTypeName;
     const plat::Member<T>* idField = plat::FieldsOf<T>().FindField("Id");
     if (!idField || idField->isStatic || idField->type != typeid(int))
         throw std::runtime_error(where + " 没有公开的 int 字段 Id");
 
-    const TableText table = LoadTable(T::kTypeName);
     nlohmann::json listed;
     std::vector<T> rows;
     try {
-        listed = plat::ParseJsonRowsText(table.text);
+        listed = plat::ParseJsonRowsText(text);
         rows = plat::RowsFromJson<T>(listed);
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error(where + " 配置表 " + table.path + " 读取失败：" + e.what());
+        throw std::runtime_error(where + " 配置表 " + path + " 读取失败：" + e.what());
     }
     // A row without the key would silently keep its class's default Id.
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string row = " 配置表 " + table.path + " 第 " + std::to_string(i + 1) + " 行";
+        const std::string row = " 配置表 " + path + " 第 " + std::to_string(i + 1) + " 行";
         if (!listed[i].contains("Id")) throw std::runtime_error(where + row + "没有 Id");
         const int id = std::any_cast<int>(idField->get(rows[i]));
         if (dic.contains(id))

@@ -11,10 +11,14 @@
 
 namespace plat {
 
-// Each object's keys must name fields of Row; a field without a key keeps the
-// value Row's constructor gave it. Throws std::runtime_error naming the row at fault.
+enum class UnknownKeys { Refuse, Ignore };
+
+// A field without a key keeps the value Row's constructor gave it; a key that
+// names no field is refused or ignored, as asked. Throws std::runtime_error
+// naming the row at fault, whatever the JSON library raised.
 template <Reflected Row>
-std::vector<Row> RowsFromJson(const nlohmann::json& parsed) {
+std::vector<Row> RowsFromJson(const nlohmann::json& parsed,
+                              UnknownKeys unknown = UnknownKeys::Refuse) {
     if (!parsed.is_array())
         throw std::runtime_error("JSON rows: expected an array of rows, found " +
                                  std::string(parsed.type_name()));
@@ -23,7 +27,16 @@ std::vector<Row> RowsFromJson(const nlohmann::json& parsed) {
     for (std::size_t i = 0; i < parsed.size(); ++i) {
         Row row;
         try {
-            FromJson(parsed[i], row, MissingField::KeepValue);
+            if (unknown == UnknownKeys::Ignore && parsed[i].is_object()) {
+                nlohmann::json known = nlohmann::json::object();
+                for (const auto& [key, value] : parsed[i].items()) {
+                    const Member<Row>* field = FieldsOf<Row>().FindField(key);
+                    if (field && !field->isStatic && field->writable()) known[key] = value;
+                }
+                FromJson(known, row, MissingField::KeepValue);
+            } else {
+                FromJson(parsed[i], row, MissingField::KeepValue);
+            }
         } catch (const std::exception& e) {
             throw std::runtime_error("JSON rows: row " + std::to_string(i + 1) + ": " + e.what());
         }
@@ -32,17 +45,18 @@ std::vector<Row> RowsFromJson(const nlohmann::json& parsed) {
     return rows;
 }
 
-// Text to JSON for the rows; malformed text is a std::runtime_error too.
+// Text to JSON for the rows; malformed text is a std::runtime_error too, and so
+// is a number the library cannot hold ([1e400] is out_of_range there).
 inline nlohmann::json ParseJsonRowsText(std::string_view text) {
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("JSON rows: malformed text: ") + e.what());
     }
 }
 template <Reflected Row>
-std::vector<Row> ReadJsonRows(std::string_view text) {
-    return RowsFromJson<Row>(ParseJsonRowsText(text));
+std::vector<Row> ReadJsonRows(std::string_view text, UnknownKeys unknown = UnknownKeys::Refuse) {
+    return RowsFromJson<Row>(ParseJsonRowsText(text), unknown);
 }
 
 }  // namespace plat

@@ -158,6 +158,10 @@ TEST_F(ConvertDicTest, FailuresKeepTheRowsAddedBefore) {
         {"unknown field", R"([{"Id": 1, "price": 3}])", {}},
         {"row without Id", R"([{"Id": 1}, {"name": "无"}, {"Id": 3}])", {1}},
         {"duplicate Id", R"([{"Id": 1}, {"Id": 2}, {"Id": 1}, {"Id": 4}])", {1, 2}},
+        // Numbers the JSON library cannot hold raise its own range error inside.
+        {"number too large", "[1e400]", {}},
+        {"number too large in a row", R"([{"Id": 1}, {"Id": 2, "name": -1e999}])", {}},
+        {"name not text", R"([{"Id": 1}, {"Id": 2, "name": 5}])", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,17 +332,37 @@ TEST(RollTest, TrueWhenTheDrawIsAtMostTheProbability) {
     }
 }
 
-TEST(SpliteCfgTest, Numbers) {
-    EXPECT_EQ(SomeUtils::SpliteCfg("3|5|8"), (std::vector<int>{3, 5, 8}));
-    EXPECT_EQ(SomeUtils::SpliteCfg("7"), (std::vector<int>{7}));
-    EXPECT_EQ(SomeUtils::SpliteCfg("-2|0"), (std::vector<int>{-2, 0}));
-    EXPECT_EQ(SomeUtils::SpliteCfgToDb("0.5|1.25"), (std::vector<double>{0.5, 1.25}));
-    EXPECT_EQ(SomeUtils::SpliteCfgToDb("2"), (std::vector<double>{2}));
+// A piece is read as a decimal number parse reads it: white space around it
+// and one leading sign are part of the number; anything else is a format error.
+TEST(SpliteCfgTest, PiecesReadAsDecimalNumbers) {
+    struct Case {
+        const char* text;
+        std::vector<int> numbers;
+    };
+    const Case accepted[] = {
+        {"3|5|8", {3, 5, 8}},
+        {"7", {7}},
+        {"-2|0", {-2, 0}},
+        {"3| 5", {3, 5}},
+        {" 3|5", {3, 5}},
+        {"+3|5", {3, 5}},
+        {"3|5 ", {3, 5}},
+        {"\t3 |\n-5\r", {3, -5}},
+        {"+0", {0}},
+        {"-0", {0}},
+        {"2147483647", {2147483647}},
+    };
+    for (const Case& c : accepted) EXPECT_EQ(SomeUtils::SpliteCfg(c.text), c.numbers) << c.text;
 
-    for (const char* text : {"", "3||5", "3|", "a", "3.5", "99999999999"}) {
+    for (const char* text : {"", "3||5", "3|", "a", "3.5", "99999999999", " ", "+", "-", "+-3",
+                             "-+3", "++3", "3 5", "+ 3", "- 3", "0x10", "3|5x", "\v"}) {
         EXPECT_THROW(SomeUtils::SpliteCfg(text), std::invalid_argument) << text;
     }
-    for (const char* text : {"", "0.5|", "x", "1.5y"}) {
+
+    EXPECT_EQ(SomeUtils::SpliteCfgToDb("0.5|1.25"), (std::vector<double>{0.5, 1.25}));
+    EXPECT_EQ(SomeUtils::SpliteCfgToDb("2"), (std::vector<double>{2}));
+    EXPECT_EQ(SomeUtils::SpliteCfgToDb(" +0.5| -1.25 "), (std::vector<double>{0.5, -1.25}));
+    for (const char* text : {"", "0.5|", "x", "1.5y", "+-1", " ", "1 .5"}) {
         EXPECT_THROW(SomeUtils::SpliteCfgToDb(text), std::invalid_argument) << text;
     }
 }

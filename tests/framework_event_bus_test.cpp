@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine_test_support.h"
 #include "framework/event_bus.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 
 namespace {
 
@@ -220,6 +222,99 @@ TEST_F(EventBusTest, KeysRegisteredFromManyThreadsAreAllKept) {
 
     for (int i = 0; i < kThreads; ++i) EventManager::SendMessage(i);
     EXPECT_EQ(journal.size(), static_cast<std::size_t>(kThreads));
+}
+
+plat::Ref<plat::Node> g_doomed;
+void OnKillC(const EventMsg&) {
+    if (g_doomed) g_doomed->DestroyImmediate();
+}
+void Throwing(const EventMsg&) {
+    throw std::runtime_error("handler failed");
+}
+
+// A view that subscribes and never unsubscribes, as views forget to do.
+class ViewSc : public plat::Component {
+    SPOT_COMPONENT(ViewSc)
+  public:
+    std::vector<std::string>* journal = nullptr;
+    void Refresh(const EventMsg&) { journal->push_back(node().name()); }
+    EventManager::Handler handler() { return {this, &ViewSc::Refresh}; }
+};
+
+class EventBusComponentTest : public testsupport::EngineTest {
+  protected:
+    void SetUp() override { EventManager::RemoveAllListener(); }
+    void TearDown() override { EventManager::RemoveAllListener(); }
+
+    ViewSc& View(const std::string& name) {
+        ViewSc& view = scene().AddChild(name).AddComponent<ViewSc>();
+        view.journal = &journal;
+        return view;
+    }
+    std::vector<std::string> journal;
+};
+
+// The subscriptions of a destroyed component die with it, wherever it sits in
+// the list; the handlers around it keep their order, once per dispatch.
+TEST_F(EventBusComponentTest, HandlersOfADestroyedComponentAreNeverCalled) {
+    struct Case {
+        const char* destroyed;
+        std::vector<std::string> called;
+    };
+    for (const Case& c : {Case{"A", {"B", "C"}}, Case{"B", {"A", "C"}}, Case{"C", {"A", "B"}}}) {
+        SCOPED_TRACE(c.destroyed);
+        EventManager::RemoveAllListener();
+        for (const char* name : {"A", "B", "C"})
+            EventManager::AddListener("k", View(name).handler());
+        scene().Find(c.destroyed)->DestroyImmediate();
+
+        journal.clear();
+        EventManager::SendMessage("k", EventMsg());
+        EventManager::SendMessage("k", EventMsg());
+        std::vector<std::string> twice = c.called;
+        twice.insert(twice.end(), c.called.begin(), c.called.end());
+        EXPECT_EQ(journal, twice);
+        for (const char* name : {"A", "B", "C"})
+            if (plat::Node* left = scene().Find(name)) left->DestroyImmediate();
+    }
+}
+
+TEST_F(EventBusComponentTest, AComponentDestroyedByAnEarlierHandlerIsSkipped) {
+    ViewSc& a = View("A");
+    View("B");
+    ViewSc& c = View("C");
+    const plat::Ref<plat::Node> doomed(c.node());
+    EventManager::AddListener("k", {&a, &ViewSc::Refresh});
+    EventManager::AddListener("k", &OnKillC);
+    EventManager::AddListener("k", c.handler());
+    g_doomed = doomed;
+    EventManager::SendMessage("k", EventMsg());
+    EXPECT_EQ(journal, (std::vector<std::string>{"A"}));
+    EXPECT_FALSE(doomed);
+}
+
+TEST_F(EventBusComponentTest, RemovalFindsTheSameComponentHandler) {
+    ViewSc& a = View("A");
+    ViewSc& b = View("B");
+    EventManager::AddListener("k", a.handler());
+    EventManager::AddListener("k", b.handler());
+    EventManager::RemoveListener("k", a.handler());
+    EventManager::SendMessage("k", EventMsg());
+    EXPECT_EQ(journal, (std::vector<std::string>{"B"}));
+
+    // A destroyed component's handler matches no new component, even one at its address.
+    const EventManager::Handler gone = b.handler();
+    b.node().DestroyImmediate();
+    EXPECT_FALSE(gone == View("B2").handler());
+}
+
+TEST_F(EventBusComponentTest, HandlerErrorStillReachesTheSender) {
+    ViewSc& a = View("A");
+    EventManager::AddListener("k", a.handler());
+    EventManager::AddListener("k", &Throwing);
+    a.node().DestroyImmediate();
+    EXPECT_THROW(EventManager::SendMessage("k", EventMsg()), std::runtime_error);
+    EXPECT_TRUE(journal.empty());
 }
 
 TEST(EventMsgTest, SetDataKeepsTheFirstValueOfAKey) {

@@ -260,8 +260,26 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{
             "ListedTwice",
             R"([{"PanelType": "StartPage", "Path": "a"}, {"PanelType": "StartPage", "Path": "b"}])",
-            "\"StartPage\" is listed twice"}),
+            "\"StartPage\" is listed twice"},
+        // The JSON library's own range error comes out as the table's error too.
+        TableCase{"NumberTooLarge", "[1e400]", "malformed"},
+        TableCase{"NumberTooLargeInARow", R"([{"PanelType": "GamePanel", "Path": -1e999}])",
+                  "malformed"},
+        TableCase{"NotText", R"([{"PanelType": 7, "Path": ""}])", "PanelType"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Only the four faults above stop the construction: keys the table does not
+// know (notes of the resource authors, newer columns) are read past.
+TEST_F(StackMgrTest, TableWithUnknownKeysBuildsTheManager) {
+    res_.Write("Vantle/JsonCfg/UIPanelType.json", R"([
+      {"PanelType": "GamePanel", "Path": "p/GamePanel", "note": "main game", "order": 1},
+      {"Path": "p/StartPage", "PanelType": "StartPage", "extra": {"any": [1, 2]}}
+    ])");
+    WriteProbe("StartPage", UIFormsShowMode::Normal);
+    UIMgrOld& mgr = Mgr();
+    mgr.ShowPanel(UIPanelType::StartPage);
+    EXPECT_EQ(Calls(), (Journal{"StartPage.OnEnter"}));
+}
 
 // The shipped table and demonstration panels.
 class StackDemoTest : public StackMgrTest {

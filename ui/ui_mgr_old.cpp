@@ -26,21 +26,29 @@ void UIMgrOld::InitUIPanelPathsData() {
                               UISysDefine::UI_JSON_PATH + "\"";
     const auto text = plat::Engine::Get().resources().LoadText(UISysDefine::UI_JSON_PATH);
     if (!text) throw std::runtime_error(where + " is missing");
+    _dicUIPanelPaths = ReadPanelTable(*text, where);
+}
+
+std::map<UIPanelType, std::string> UIMgrOld::ReadPanelTable(std::string_view text,
+                                                            const std::string& where) {
     std::vector<UIPanelInfo> rows;
     try {
-        rows = plat::ReadJsonRows<UIPanelInfo>(*text);
+        // Resource authors may note things beside the two keys.
+        rows = plat::ReadJsonRows<UIPanelInfo>(text, plat::UnknownKeys::Ignore);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(where + ": " + e.what());
     }
+    std::map<UIPanelType, std::string> paths;
     for (const UIPanelInfo& row : rows) {
         const auto type = UIPanelTypeFromName(row.PanelType);
         if (!type)
             throw std::runtime_error(where + ": PanelType \"" + row.PanelType +
                                      "\" names no UIPanelType member");
-        if (!_dicUIPanelPaths.emplace(*type, row.Path).second)
+        if (!paths.emplace(*type, row.Path).second)
             throw std::runtime_error(where + ": PanelType \"" + row.PanelType +
                                      "\" is listed twice");
     }
+    return paths;
 }
 
 void UIMgrOld::ShowPanel(UIPanelType uiPanelType, const IUIBaseData* data) {

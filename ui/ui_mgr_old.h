@@ -6,6 +6,7 @@
 // Panels are loaded once and kept for the run. Main thread only.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/singletons.h"
@@ -38,6 +39,12 @@ class UIMgrOld : public VSingleton<UIMgrOld> {
 
     // True when the stack held a panel. The emptied panels are not called.
     bool ClearStackArray();
+
+    // The panel table's text as type -> Path; `where` starts every message.
+    // Throws std::runtime_error on malformed JSON, a PanelType that names no
+    // member or a member listed twice; keys other than the two are read past.
+    static std::map<UIPanelType, std::string> ReadPanelTable(std::string_view text,
+                                                             const std::string& where);
 
   private:
     void InitUIPanelPathsData();
