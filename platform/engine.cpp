@@ -230,8 +230,10 @@ void Engine::QueueDestroy(Object& object) {
 }
 
 void Engine::MarkDying(Node& node) {
-    node.dying_ = true;
-    for (Node* c : node.Children()) MarkDying(*c);
+    node.WalkSubtree([](Node& n) {
+        n.dying_ = true;
+        return true;
+    });
 }
 
 void Engine::DestroyNodeNow(Node& node) {
@@ -241,16 +243,17 @@ void Engine::DestroyNodeNow(Node& node) {
     std::vector<Ref<Component>> components;
     node.CollectSubtreeComponents(components);
     for (const auto& c : components)
-        if (Component* comp = c.get(); comp && comp->live_) {
+        if (Component* comp = c.get(); comp && comp->live_ && comp->node_->dying_) {
             comp->live_ = false;
             comp->OnDisabled();
         }
     for (const auto& c : components)
-        if (Component* comp = c.get(); comp && comp->created_) {
+        if (Component* comp = c.get(); comp && comp->created_ && comp->node_->dying_) {
             comp->created_ = false;
             comp->OnDestroyed();
         }
-    if (!ref) return;
+    // Whatever a callback moved out of the tree meanwhile lives on.
+    if (!ref || !node.dying_) return;
     std::unique_ptr<Node> owned = node.DetachFromParent();
     owned.reset();
 }

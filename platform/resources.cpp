@@ -1,9 +1,12 @@
 #include "platform/resources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -23,6 +26,100 @@ Vec3 Vec3From(const nlohmann::json& tree, const char* key, Vec3 fallback) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3)
         throw std::runtime_error(std::string("\"") + key + "\" is not a list of 2 or 3 numbers");
     return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : fallback.z};
+}
+
+const nlohmann::json kNone = nlohmann::json::array();
+
+// The list under `key`, or null when there is none.
+const nlohmann::json* ListAt(const nlohmann::json& tree, const char* key) {
+    const auto it = tree.find(key);
+    if (it == tree.end()) return nullptr;
+    if (!it->is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list");
+    return &*it;
+}
+
+// How many levels the nodes of a tree nest, counted without recursion.
+std::size_t Levels(const nlohmann::json& tree) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const nlohmann::json*, std::size_t>> todo{{&tree, 1}};
+    while (!todo.empty()) {
+        const auto [node, level] = todo.back();
+        todo.pop_back();
+        deepest = std::max(deepest, level);
+        if (!node->is_object()) continue;
+        if (const auto it = node->find("children"); it != node->end() && it->is_array())
+            for (const auto& child : *it) todo.emplace_back(&child, level + 1);
+    }
+    return deepest;
+}
+
+void CheckDepth(const nlohmann::json& tree) {
+    if (Levels(tree) > Resources::kMaxDepth)
+        throw std::runtime_error("nodes nest deeper than " + std::to_string(Resources::kMaxDepth) +
+                                 " levels");
+}
+
+// One node with its components, without its children.
+std::unique_ptr<Node> MakeNode(const nlohmann::json& tree, const std::string& where) {
+    auto node = std::make_unique<Node>(tree.value("name", std::string("Node")));
+    node->SetActive(tree.value("active", true));
+    node->SetLocalPosition(Vec3From(tree, "pos", {}));
+    node->SetLocalScale(Vec3From(tree, "scale", Vec3::One()));
+    const Vec3 size = Vec3From(tree, "size", {});
+    node->SetSize({size.x, size.y});
+    const nlohmann::json* components = ListAt(tree, "components");
+    for (const auto& settings : components ? *components : kNone) {
+        const std::string type = settings.value("type", std::string());
+        auto component = ComponentRegistry::Create(type);
+        if (!component) {
+            Log::Error("resource " + where + ": unknown component type '" + type + "' on node '" +
+                       node->name() + "'");
+            continue;
+        }
+        try {
+            component->Configure(settings);
+            component->SetEnabled(settings.value("enabled", true));
+        } catch (const std::exception& e) {
+            Log::Error("resource " + where + ": bad settings of " + type + " on node '" +
+                       node->name() + "': " + e.what());
+        }
+        node->AddComponent(std::move(component));
+    }
+    return node;
+}
+
+// Parents before children, through a list of the ones still to do rather than
+// recursion: copies of live trees may nest far deeper than the stack allows.
+std::unique_ptr<Node> BuildTree(const nlohmann::json& tree, const std::string& where) {
+    auto root = MakeNode(tree, where);
+    std::vector<std::pair<const nlohmann::json*, Node*>> todo{{&tree, root.get()}};
+    while (!todo.empty()) {
+        const auto [json, node] = todo.back();
+        todo.pop_back();
+        if (const nlohmann::json* children = ListAt(*json, "children"))
+            for (const auto& child : *children)
+                todo.emplace_back(&child, &node->AttachChild(MakeNode(child, where)));
+    }
+    return root;
+}
+
+// A node's own part of its stored form, with an empty list of children.
+nlohmann::json NodeJson(const Node& node) {
+    const Vec3 p = node.localPosition(), s = node.localScale();
+    nlohmann::json components = nlohmann::json::array();
+    for (const Component* c : node.Components()) {
+        nlohmann::json settings = c->Settings();
+        settings["type"] = c->TypeName();
+        if (!c->enabled()) settings["enabled"] = false;
+        components.push_back(std::move(settings));
+    }
+    return {{"name", node.name()},
+            {"active", node.activeSelf()},
+            {"pos", {p.x, p.y, p.z}},
+            {"scale", {s.x, s.y, s.z}},
+            {"size", {node.size().x, node.size().y}},
+            {"components", std::move(components)},
+            {"children", nlohmann::json::array()}};
 }
 
 std::optional<std::string> ReadFile(const std::string& file) {
@@ -64,6 +161,7 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
         prefab->tree = nlohmann::json::parse(*text);
         if (!prefab->tree.is_object() || !prefab->tree.contains("name"))
             throw std::runtime_error("the root is not a node object with a name");
+        CheckDepth(prefab->tree);
     } catch (const std::exception& e) {
         Log::Error("resource malformed: " + path + ": " + e.what());
         return nullptr;
@@ -80,32 +178,8 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 }
 
 std::unique_ptr<Node> Resources::Build(const nlohmann::json& tree, const std::string& where) {
-    auto node = std::make_unique<Node>(tree.value("name", std::string("Node")));
-    node->SetActive(tree.value("active", true));
-    node->SetLocalPosition(Vec3From(tree, "pos", {}));
-    node->SetLocalScale(Vec3From(tree, "scale", Vec3::One()));
-    const Vec3 size = Vec3From(tree, "size", {});
-    node->SetSize({size.x, size.y});
-    for (const auto& settings : tree.value("components", nlohmann::json::array())) {
-        const std::string type = settings.value("type", std::string());
-        auto component = ComponentRegistry::Create(type);
-        if (!component) {
-            Log::Error("resource " + where + ": unknown component type '" + type + "' on node '" +
-                       node->name() + "'");
-            continue;
-        }
-        try {
-            component->Configure(settings);
-            component->SetEnabled(settings.value("enabled", true));
-        } catch (const std::exception& e) {
-            Log::Error("resource " + where + ": bad settings of " + type + " on node '" +
-                       node->name() + "': " + e.what());
-        }
-        node->AddComponent(std::move(component));
-    }
-    for (const auto& child : tree.value("children", nlohmann::json::array()))
-        node->AttachChild(Build(child, where));
-    return node;
+    CheckDepth(tree);
+    return BuildTree(tree, where);
 }
 
 namespace {
@@ -142,29 +216,25 @@ void Resources::InstantiateChildren(const Prefab& prefab, Node& parent) {
     }
 }
 
-nlohmann::json Resources::Serialize(const Node& node) {
-    const Vec3 p = node.localPosition(), s = node.localScale();
-    nlohmann::json j = {{"name", node.name()},
-                        {"active", node.activeSelf()},
-                        {"pos", {p.x, p.y, p.z}},
-                        {"scale", {s.x, s.y, s.z}},
-                        {"size", {node.size().x, node.size().y}}};
-    nlohmann::json components = nlohmann::json::array();
-    for (const Component* c : node.Components()) {
-        nlohmann::json settings = c->Settings();
-        settings["type"] = c->TypeName();
-        if (!c->enabled()) settings["enabled"] = false;
-        components.push_back(std::move(settings));
+nlohmann::json Resources::Serialize(const Node& root) {
+    nlohmann::json out = NodeJson(root);
+    // Filled in place, parents first: each list of children is complete before
+    // anything points into it, so the pointers stay good.
+    std::vector<std::pair<const Node*, nlohmann::json*>> todo{{&root, &out}};
+    while (!todo.empty()) {
+        const auto [node, json] = todo.back();
+        todo.pop_back();
+        nlohmann::json& children = (*json)["children"];
+        const std::vector<Node*> nodes = node->Children();
+        for (const Node* c : nodes) children.push_back(NodeJson(*c));
+        for (std::size_t i = 0; i < nodes.size(); ++i) todo.emplace_back(nodes[i], &children[i]);
     }
-    j["components"] = std::move(components);
-    nlohmann::json children = nlohmann::json::array();
-    for (const Node* c : node.Children()) children.push_back(Serialize(*c));
-    j["children"] = std::move(children);
-    return j;
+    return out;
 }
 
 Node* Resources::Clone(const Node& source, Node& parent) {
-    return AttachAlive(Build(Serialize(source), "clone of " + source.name()), parent);
+    // A live tree is not a resource: no depth limit.
+    return AttachAlive(BuildTree(Serialize(source), "clone of " + source.name()), parent);
 }
 
 }  // namespace plat

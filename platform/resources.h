@@ -5,6 +5,7 @@
 // A node tree is JSON: {"name", "active", "pos": [x,y,z], "scale": [x,y,z],
 // "size": [w,h], "components": [{"type": "Image", "enabled": true, ...settings}],
 // "children": [...]}. Every key but "name" (and a component's "type") is optional.
+// Nodes nest at most kMaxDepth levels: a deeper tree is malformed.
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +43,8 @@ struct Prefab {
 
 class Resources {
   public:
+    static constexpr std::size_t kMaxDepth = 256;
+
     explicit Resources(std::string root) : root_(std::move(root)) {}
     const std::string& root() const { return root_; }
     // The file behind a resource path, with the given extension.
@@ -65,7 +68,8 @@ class Resources {
     Node* Clone(const Node& source, Node& parent);
 
     static nlohmann::json Serialize(const Node& node);
-    // A detached tree; its creation waits until it is attached.
+    // A detached tree; its creation waits until it is attached. Throws
+    // std::runtime_error (or a JSON error) when the tree is malformed or too deep.
     static std::unique_ptr<Node> Build(const nlohmann::json& tree, const std::string& where);
 
   private:

@@ -33,43 +33,61 @@ void Component::DestroyImmediate() {
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {
-    // Children first, then the components, so that nothing sees a half node.
+    // Descendants before their ancestors, and each node's children before its
+    // components, so that nothing sees a half node; without recursion, as a chain
+    // can be far deeper than the stack. Later entries are deeper (breadth-first).
+    std::vector<std::unique_ptr<Node>> doomed;
+    for (auto& c : children_)
+        if (c) doomed.push_back(std::move(c));
+    for (std::size_t i = 0; i < doomed.size(); ++i)
+        for (auto& c : doomed[i]->children_)
+            if (c) doomed.push_back(std::move(c));
+    while (!doomed.empty()) doomed.pop_back();
     children_.clear();
     components_.clear();
 }
 
+void Node::PackChildren() const {
+    if (holes_ == 0) return;
+    std::erase(children_, nullptr);
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
+    holes_ = 0;
+}
+
 Node* Node::child(std::size_t index) const {
+    PackChildren();
     return index < children_.size() ? children_[index].get() : nullptr;
 }
 
 std::vector<Node*> Node::Children() const {
     std::vector<Node*> out;
-    out.reserve(children_.size());
-    for (const auto& c : children_) out.push_back(c.get());
+    out.reserve(childCount());
+    for (const auto& c : children_)
+        if (c) out.push_back(c.get());
     return out;
 }
 
 int Node::siblingIndex() const {
     if (!parent_) return 0;
-    const auto& siblings = parent_->children_;
-    for (std::size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == this) return static_cast<int>(i);
-    return 0;
+    parent_->PackChildren();
+    return static_cast<int>(indexInParent_);
 }
 
 Node& Node::SetSiblingIndex(int index) {
     if (!parent_) return *this;
     auto& siblings = parent_->children_;
-    const int from = siblingIndex();
+    const int from = siblingIndex();  // packs them
     index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + index, std::move(self));
+    for (int i = std::min(from, index); i <= std::max(from, index); ++i)
+        siblings[i]->indexInParent_ = static_cast<std::size_t>(i);
     return *this;
 }
 
 Node& Node::SetAsLastSibling() {
-    return parent_ ? SetSiblingIndex(static_cast<int>(parent_->children_.size()) - 1) : *this;
+    return parent_ ? SetSiblingIndex(static_cast<int>(parent_->childCount()) - 1) : *this;
 }
 
 Node& Node::SetAsFirstSibling() {
@@ -78,13 +96,28 @@ Node& Node::SetAsFirstSibling() {
 
 std::unique_ptr<Node> Node::DetachFromParent() {
     if (!parent_) return nullptr;
-    auto& siblings = parent_->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [this](const auto& c) { return c.get() == this; });
-    std::unique_ptr<Node> self = std::move(*it);
-    siblings.erase(it);
+    Node& parent = *parent_;
+    std::unique_ptr<Node> self = std::move(parent.children_[indexInParent_]);
+    ++parent.holes_;
+    // Packed here too once holes outnumber children, so a parent nobody reads stays small.
+    if (parent.holes_ > parent.childCount()) parent.PackChildren();
     parent_ = nullptr;
+    MarkWorldDirty();
     return self;
+}
+
+Node& Node::Adopt(std::unique_ptr<Node> child) {
+    Node& added = *child;
+    added.parent_ = this;
+    added.indexInParent_ = children_.size();
+    children_.push_back(std::move(child));
+    added.MarkWorldDirty();
+    if (added.dying_ != dying_)
+        added.WalkSubtree([dying = dying_](Node& n) {
+            n.dying_ = dying;
+            return true;
+        });
+    return added;
 }
 
 Node& Node::SetParent(Node& newParent, bool keepWorld) {
@@ -93,10 +126,10 @@ Node& Node::SetParent(Node& newParent, bool keepWorld) {
         throw std::logic_error("SetParent: a node cannot move under itself: " + name_);
     const Vec3 worldPos = worldPosition();
     const Vec3 worldScl = worldScale();
+    const bool wasDying = dying_;
     std::unique_ptr<Node> self = DetachFromParent();
     if (!self) throw std::logic_error("SetParent: a root node cannot move: " + name_);
-    parent_ = &newParent;
-    newParent.children_.push_back(std::move(self));
+    newParent.Adopt(std::move(self));
     if (keepWorld) {
         const Vec3 parentScale = newParent.worldScale();
         auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
@@ -105,10 +138,13 @@ Node& Node::SetParent(Node& newParent, bool keepWorld) {
                           safeDiv(offset.z, parentScale.z)};
         localScale_ = {safeDiv(worldScl.x, parentScale.x), safeDiv(worldScl.y, parentScale.y),
                        safeDiv(worldScl.z, parentScale.z)};
+        MarkWorldDirty();
     }
     const bool was = activeInHierarchy_;
     RefreshActiveInHierarchy();
-    if (was != activeInHierarchy_ && Engine::Exists()) Engine::Get().SyncSubtree(*this);
+    // Out of a dying tree, its components follow their new place again.
+    const bool changed = was != activeInHierarchy_ || wasDying != dying_;
+    if (changed && Engine::Exists()) Engine::Get().SyncSubtree(*this);
     return *this;
 }
 
@@ -119,7 +155,7 @@ Node* Node::Find(std::string_view path) const {
         const std::string_view segment = path.substr(0, slash);
         const Node* next = nullptr;
         for (const auto& c : current->children_)
-            if (c->name_ == segment) {
+            if (c && c->name_ == segment) {
                 next = c.get();
                 break;
             }
@@ -134,9 +170,7 @@ Node& Node::AddChild(std::string name) {
 }
 
 Node& Node::AttachChild(std::unique_ptr<Node> child) {
-    Node& added = *child;
-    child->parent_ = this;
-    children_.push_back(std::move(child));
+    Node& added = Adopt(std::move(child));
     added.RefreshActiveInHierarchy();
     if (added.activeInHierarchy_ && Engine::Exists()) Engine::Get().SyncSubtree(added);
     return added;
@@ -149,9 +183,14 @@ bool Node::IsDescendantOf(const Node& ancestor) const {
 }
 
 std::string Node::Path() const {
-    if (isRoot_ || !parent_) return "";
-    const std::string above = parent_->Path();
-    return above.empty() ? name_ : above + "/" + name_;
+    std::vector<const Node*> up;
+    for (const Node* n = this; n->parent_ && !n->isRoot_; n = n->parent_) up.push_back(n);
+    std::string path;
+    for (auto it = up.rbegin(); it != up.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += (*it)->name_;
+    }
+    return path;
 }
 
 Node& Node::SetActive(bool active) {
@@ -164,31 +203,55 @@ Node& Node::SetActive(bool active) {
 }
 
 void Node::RefreshActiveInHierarchy() {
-    const bool parentActive = isRoot_ || (parent_ && parent_->activeInHierarchy_);
-    activeInHierarchy_ = parentActive && activeSelf_;
-    for (auto& c : children_) c->RefreshActiveInHierarchy();
+    WalkSubtree([](Node& n) {
+        const bool parentActive = n.isRoot_ || (n.parent_ && n.parent_->activeInHierarchy_);
+        const bool now = parentActive && n.activeSelf_;
+        const bool changed = now != n.activeInHierarchy_;
+        n.activeInHierarchy_ = now;
+        return changed;  // below an unchanged node nothing changes
+    });
+}
+
+void Node::MarkWorldDirty() {
+    WalkSubtree([](Node& n) {
+        if (n.worldDirty_) return false;
+        n.worldDirty_ = true;
+        return true;
+    });
+}
+
+void Node::RefreshWorld() const {
+    if (!worldDirty_) return;
+    // The dirty ones from the top-most down, each from its parent's fresh values.
+    std::vector<const Node*> dirty;
+    for (const Node* n = this; n && n->worldDirty_; n = n->parent_) dirty.push_back(n);
+    for (auto it = dirty.rbegin(); it != dirty.rend(); ++it) {
+        const Node& n = **it;
+        const Node* p = n.parent_;
+        n.worldPosition_ =
+            p ? p->worldPosition_ + n.localPosition_ * p->worldScale_ : n.localPosition_;
+        n.worldScale_ = p ? p->worldScale_ * n.localScale_ : n.localScale_;
+        n.worldDirty_ = false;
+    }
 }
 
 Vec3 Node::worldScale() const {
-    return parent_ ? parent_->worldScale() * localScale_ : localScale_;
+    RefreshWorld();
+    return worldScale_;
 }
 
 Vec3 Node::worldPosition() const {
-    if (!parent_) return localPosition_;
-    return parent_->worldPosition() + localPosition_ * parent_->worldScale();
+    RefreshWorld();
+    return worldPosition_;
 }
 
 Node& Node::SetWorldPosition(Vec3 position) {
-    if (!parent_) {
-        localPosition_ = position;
-        return *this;
-    }
+    if (!parent_) return SetLocalPosition(position);
     const Vec3 scale = parent_->worldScale();
     auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
     const Vec3 offset = position - parent_->worldPosition();
-    localPosition_ = {safeDiv(offset.x, scale.x), safeDiv(offset.y, scale.y),
-                      safeDiv(offset.z, scale.z)};
-    return *this;
+    return SetLocalPosition(
+        {safeDiv(offset.x, scale.x), safeDiv(offset.y, scale.y), safeDiv(offset.z, scale.z)});
 }
 
 Rect Node::WorldRect() const {
@@ -214,8 +277,10 @@ std::vector<Component*> Node::Components() const {
 }
 
 void Node::CollectSubtreeComponents(std::vector<Ref<Component>>& out) const {
-    for (const auto& c : components_) out.emplace_back(c.get());
-    for (const auto& c : children_) c->CollectSubtreeComponents(out);
+    WalkSubtree([&out](Node& n) {
+        for (const auto& c : n.components_) out.emplace_back(c.get());
+        return true;
+    });
 }
 
 void Node::Destroy() {

@@ -86,7 +86,7 @@ class Node final : public Object {
 
     // --- hierarchy ---
     Node* parent() const { return parent_; }
-    std::size_t childCount() const { return children_.size(); }
+    std::size_t childCount() const { return children_.size() - holes_; }
     Node* child(std::size_t index) const;
     std::vector<Node*> Children() const;
     int siblingIndex() const;
@@ -116,11 +116,13 @@ class Node final : public Object {
     Vec3 localPosition() const { return localPosition_; }
     Node& SetLocalPosition(Vec3 position) {
         localPosition_ = position;
+        MarkWorldDirty();
         return *this;
     }
     Vec3 localScale() const { return localScale_; }
     Node& SetLocalScale(Vec3 scale) {
         localScale_ = scale;
+        MarkWorldDirty();
         return *this;
     }
     Vec3 worldPosition() const;
@@ -155,11 +157,13 @@ class Node final : public Object {
     // Depth-first, this node first.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
-        for (const auto& c : children_)
-            if (T* t = c->GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        T* found = nullptr;
+        WalkSubtree([&](Node& n) {
+            if (found || (!includeInactive && !n.activeInHierarchy_)) return false;
+            found = n.GetComponent<T>();
+            return !found;
+        });
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -178,20 +182,47 @@ class Node final : public Object {
     friend class Component;
     friend class Engine;
 
+    // This node and every descendant, depth-first, parents first, without recursion:
+    // a chain can be far deeper than the stack. `visit(Node&)` returns whether to
+    // go on below the node it was given.
+    template <class F>
+    void WalkSubtree(F&& visit) const {
+        std::vector<Node*> stack{const_cast<Node*>(this)};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            if (!visit(*n)) continue;
+            for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
+                if (*it) stack.push_back(it->get());
+        }
+    }
     template <class T>
     void CollectComponents(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (const auto& c : children_) c->CollectComponents(out, includeInactive);
+        WalkSubtree([&](Node& n) {
+            if (!includeInactive && !n.activeInHierarchy_) return false;
+            for (const auto& c : n.components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            return true;
+        });
     }
     void CollectSubtreeComponents(std::vector<Ref<Component>>& out) const;
     void RefreshActiveInHierarchy();
+    // Takes `child` as the last child: its placement now follows this node, and it
+    // shares this node's dying state (a tree moved out of one being destroyed lives on).
+    Node& Adopt(std::unique_ptr<Node> child);
     std::unique_ptr<Node> DetachFromParent();
+    void PackChildren() const;
+    void MarkWorldDirty();
+    void RefreshWorld() const;
 
     std::string name_;
     Node* parent_ = nullptr;  // the owner, never dangling: it outlives its children
-    std::vector<std::unique_ptr<Node>> children_;
+    // A removal leaves a hole (null) instead of shifting the siblings after it; the
+    // holes are packed away before anyone reads a position. Packing changes no
+    // order, hence mutable.
+    mutable std::vector<std::unique_ptr<Node>> children_;
+    mutable std::size_t holes_ = 0;
+    mutable std::size_t indexInParent_ = 0;  // its entry in parent_->children_
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true only once attached under an active root
@@ -201,6 +232,11 @@ class Node final : public Object {
     Vec3 localPosition_{};
     Vec3 localScale_ = Vec3::One();
     Vec2 size_{};
+    // The world placement, worked out once per change above. A dirty node's whole
+    // subtree is dirty too, so marking stops at the first dirty one.
+    mutable Vec3 worldPosition_{};
+    mutable Vec3 worldScale_ = Vec3::One();
+    mutable bool worldDirty_ = true;
 };
 
 }  // namespace plat

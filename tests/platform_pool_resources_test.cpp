@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/resources.h"
@@ -18,11 +19,11 @@ using plat::Ref;
 using plat::Vec2;
 using plat::Vec3;
 
-// Counts its lifecycle calls and notes its node's name at creation.
-class PoolProbe : public plat::Component {
+// Counts its lifecycle calls and taps, and notes its node's name at creation.
+class PoolProbe : public plat::Component, public plat::TapReceiver {
     SPOT_COMPONENT(PoolProbe)
   public:
-    int created = 0, enabled = 0, disabled = 0;
+    int created = 0, enabled = 0, disabled = 0, destroyed = 0, taps = 0;
     std::string nameAtCreation;
     void OnCreated() override {
         ++created;
@@ -30,6 +31,30 @@ class PoolProbe : public plat::Component {
     }
     void OnEnabled() override { ++enabled; }
     void OnDisabled() override { ++disabled; }
+    void OnDestroyed() override { ++destroyed; }
+    void OnTap() override { ++taps; }
+};
+
+// A dialog that borrows a mask from the pool while it shows and gives it back
+// from one of its hooks.
+class MaskedDialog : public plat::Component {
+    SPOT_COMPONENT(MaskedDialog)
+  public:
+    bool givesBackOnDisabled = true;
+    Ref<Node> mask;
+    void OnEnabled() override { mask = Pool().Spawn("Cell", node()); }
+    void OnDisabled() override {
+        if (givesBackOnDisabled) GiveBack();
+    }
+    void OnDestroyed() override {
+        if (!givesBackOnDisabled) GiveBack();
+    }
+
+  private:
+    static plat::ObjectPool& Pool() { return *plat::Engine::Get().pools().Get("UI_POOL_NAME"); }
+    void GiveBack() {
+        if (Node* m = mask.get()) Pool().Despawn(*m);
+    }
 };
 REGISTER_COMPONENT(PoolProbe);
 
@@ -100,6 +125,50 @@ TEST_F(Pools, SpawnBuildsWhenNoneIsFreeAndReusesDespawnedItems) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->activeInHierarchy());
     EXPECT_EQ(ProbeOf(fresh).created, 1);
+}
+
+// The dialog is destroyed while it hands its mask back: the mask must come out of
+// that destruction as a live pool item, drawn and tapped once spawned again.
+TEST_F(Pools, ItemGivenBackWhileItsHolderIsDestroyedStaysUsable) {
+    ASSERT_NE(pool_, nullptr);
+    struct Case {
+        const char* what;
+        bool givesBackOnDisabled;
+        bool deferred;
+    };
+    const Case cases[] = {{"OnDisabled, destroyed at once", true, false},
+                          {"OnDisabled, destroyed at the frame's end", true, true},
+                          {"OnDestroyed, destroyed at once", false, false},
+                          {"OnDestroyed, destroyed at the frame's end", false, true}};
+    Node& layer = scene().AddChild("Layer");
+    for (const auto& c : cases) {
+        Node& dialogNode = layer.AddChild("Dialog");
+        auto& dialog = dialogNode.AddComponent<MaskedDialog>();
+        dialog.givesBackOnDisabled = c.givesBackOnDisabled;
+        ASSERT_TRUE(dialog.mask) << c.what;
+        const Ref<Node> mask = dialog.mask;
+        const Ref<Node> dialogRef(dialogNode);
+        if (c.deferred) {
+            dialogNode.Destroy();
+            Frames(1);
+        } else {
+            dialogNode.DestroyImmediate();
+        }
+        ASSERT_FALSE(dialogRef) << c.what;
+        ASSERT_TRUE(mask) << c.what;
+        EXPECT_EQ(mask->parent(), host_) << c.what;
+        EXPECT_EQ(ProbeOf(mask.get()).destroyed, 0) << c.what << ": it was never destroyed";
+
+        Node* again = pool_->Spawn("Cell", layer);
+        ASSERT_EQ(again, mask.get()) << c.what << ": the given-back mask is reused";
+        EXPECT_TRUE(again->activeInHierarchy()) << c.what;
+        EXPECT_TRUE(again->GetComponent<plat::Image>()->isActiveAndEnabled()) << c.what;
+        EXPECT_EQ(engine().input().HitTest({0, 0}), again) << c.what;
+        engine().input().Tap({0, 0});
+        EXPECT_EQ(ProbeOf(again).taps, 1) << c.what;
+        again->DestroyImmediate();
+        EXPECT_FALSE(mask) << c.what << ": it can be destroyed again";
+    }
 }
 
 TEST_F(Pools, UnknownItemsAndMissingResourcesGiveNothing) {
