@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "data/game_data.h"
+#include "data/levels.h"
 #include "platform/reflect.h"
 
 class SaveData : public GameData<SaveData> {
   public:
-    static constexpr int HIGHEST_LVL = 10;  // a stored maxLvl is held within 1 to this
+    static constexpr int HIGHEST_LVL = levels::MAX_LVL_NUM;  // a loaded maxLvl stays in 1..this
     static constexpr std::string_view TIME_FORMAT = "yyyy-MM-dd";  // a day in the day check
 
     int maxLvl = 1;

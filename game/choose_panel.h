@@ -4,7 +4,7 @@
 #include <any>
 #include <vector>
 
-#include "game/level_panel.h"
+#include "data/levels.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
 #include "ui/base_panel.h"
@@ -13,9 +13,9 @@
 class ChoosePanel : public SlidePanel {
     SPOT_COMPONENT(ChoosePanel)
   public:
-    // The level panel's limits: the lock marks must agree with its ad gate.
-    static constexpr int FREE_LVL_NUM = LevelPanel::LAST_FREE_LVL;  // never locked up to here
-    static constexpr int MAX_LVL_NUM = LevelPanel::LAST_LVL;        // levels listed
+    // Shared with the level panel, so the lock marks agree with its ad gate.
+    static constexpr int FREE_LVL_NUM = levels::FREE_LVL_NUM;  // never locked up to here
+    static constexpr int MAX_LVL_NUM = levels::MAX_LVL_NUM;    // levels listed
     static constexpr const char* LIST_PATH = "Scroll View/Viewport/Content";
 
     void OnCreate() override;

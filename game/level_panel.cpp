@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/ad_mgr.h"
+#include "data/levels.h"
 #include "data/save_data.h"
 #include "framework/some_ex_fun.h"
 #include "game/lvl_pic_sc.h"
@@ -56,7 +57,7 @@ void LevelPanel::initLvl() {
     }
     if (lvlText) lvlText->SetText("第" + std::to_string(currLvlNum) + "关");
     if (videoIco) {
-        if (currLvlNum <= LAST_FREE_LVL)
+        if (currLvlNum <= levels::FREE_LVL_NUM)
             Hide(*videoIco);
         else
             Show(*videoIco);
@@ -77,7 +78,7 @@ void LevelPanel::UpdateView() {
 
     if (PassLvlDlg* dlg = UIMgr::GU<PassLvlDlg>()) dlg->PopUp(std::any());
     SaveData& save = SaveData::Ins();
-    const int raised = std::min(std::max(currLvlNum + 1, save.maxLvl), LAST_LVL);
+    const int raised = std::min(std::max(currLvlNum + 1, save.maxLvl), levels::MAX_LVL_NUM);
     if (raised > save.maxLvl) {
         save.maxLvl = raised;
         // At once: a passed level must survive the game being killed before the next pause.
@@ -106,7 +107,7 @@ void LevelPanel::OnBtnClick() {
 void LevelPanel::EnterLvl(int lvl, SomeUtils::SomeCallBack okCall,
                           SomeUtils::SomeCallBack cancelCall) {
     currLvlNum = lvl;
-    if (lvl <= LAST_FREE_LVL) {
+    if (lvl <= levels::FREE_LVL_NUM) {
         initLvl();
         if (okCall) okCall();
         return;
@@ -133,7 +134,7 @@ void LevelPanel::EnterLvl(int lvl, SomeUtils::SomeCallBack okCall,
 
 void LevelPanel::PassLvl() {
     ++currLvlNum;
-    if (currLvlNum > LAST_LVL) {
+    if (currLvlNum > levels::MAX_LVL_NUM) {
         OnExit();
         UIMgr::Ins().ShowPanel<StartPanel>();
         return;

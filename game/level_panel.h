@@ -12,8 +12,6 @@ class LvlPicSc;
 class LevelPanel : public BasePanel {
     SPOT_COMPONENT(LevelPanel)
   public:
-    static constexpr int LAST_FREE_LVL = 3;
-    static constexpr int LAST_LVL = 10;
     static constexpr const char* LVL_PRE_PATH = "LvlPre/Lvl-";
 
     void OnCreate() override;

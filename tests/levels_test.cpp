@@ -2,12 +2,18 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "data/levels.h"
+#include "data_test_support.h"
+#include "platform/image_file.h"
 #include "tools/level_check.h"
 
 namespace {
@@ -30,14 +36,55 @@ bool Mentions(const std::vector<std::string>& problems, const std::string& fragm
 TEST(LevelResources, EveryLevelPassesTheCheck) {
     const levelcheck::AllLevelsResult all = levelcheck::CheckAllLevels(kResDir);
     EXPECT_TRUE(all.problems.empty()) << Joined(all.problems);
-    ASSERT_EQ(all.spotCounts.size(), 10u);
+    ASSERT_EQ(all.spotCounts.size(), static_cast<size_t>(levels::MAX_LVL_NUM));
     EXPECT_EQ(all.spotCounts.front(), 3);
     EXPECT_GE(all.spotCounts.back(), 7);
 }
 
 TEST(LevelResources, MissingLevelFileIsReported) {
-    const levelcheck::LevelResult result = levelcheck::CheckLevel(kResDir, 11);
-    EXPECT_TRUE(Mentions(result.problems, "Lvl-11.json cannot be read")) << Joined(result.problems);
+    const int missing = levels::MAX_LVL_NUM + 1;
+    const levelcheck::LevelResult result = levelcheck::CheckLevel(kResDir, missing);
+    EXPECT_TRUE(Mentions(result.problems, levelcheck::LevelName(missing) + ".json cannot be read"))
+        << Joined(result.problems);
+}
+
+std::set<std::string> FileNames(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// The stored levels are what the generator makes from its scenes: the node trees to the
+// byte, the pictures to the pixel, and not a file more or less (a level past the count,
+// or a scene that no longer matches its stored level, shows here).
+TEST(LevelResources, TheGeneratorMakesTheStoredLevels) {
+    const testsupport::TempFolder made;
+    std::filesystem::create_directories(made.path() / "LvlPre");
+    const std::string command =
+        SPOTDIFF_BINARY_DIR "/levelgen " + made.root() + " >" + made.File("log") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::ReadFile(made.File("log"));
+
+    const std::filesystem::path stored = kResDir + "/LvlPre";
+    const std::set<std::string> names = FileNames(made.path() / "LvlPre");
+    EXPECT_EQ(names, FileNames(stored));
+    EXPECT_EQ(names.size(),
+              3u * levels::MAX_LVL_NUM + 1);  // two pictures and a tree each, the ring
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path fresh = made.path() / "LvlPre" / name;
+        if (!name.ends_with(".png")) {
+            EXPECT_EQ(testsupport::ReadFile(fresh), testsupport::ReadFile(stored / name));
+            continue;
+        }
+        const auto a = plat::LoadImage(fresh.string());
+        const auto b = plat::LoadImage((stored / name).string());
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->w, b->w);
+        EXPECT_EQ(a->h, b->h);
+        EXPECT_TRUE(a->rgba == b->rgba);
+    }
 }
 
 // The check must catch what a hand edit of a level or a generator fault would bring in.
