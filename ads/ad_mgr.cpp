@@ -29,7 +29,7 @@ void AdMgr::Init() {
 }
 
 void AdMgr::PlayVdAd(std::function<void()> rewardCall) {
-    if (SaveData::Ins().adTimes >= MAX_AD_TIMES) {
+    if (SaveData::Ins().AdTimesToday() >= MAX_AD_TIMES) {
         TipWordTextSc::Show("今日广告次数达上限", TipWordTextSc::GAME_TOAST_SECONDS);
         return;
     }
@@ -45,7 +45,7 @@ void AdMgr::PlayVdAd(std::function<void()> rewardCall) {
     rewardVideo->ShowRewardAd([this] {
         allowPlay = false;
         SaveData& save = SaveData::Ins();
-        ++save.adTimes;
+        save.CountAdTime();
         // At once: a video counted only in memory would be lost if the game is killed.
         save.Save();
     });

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/some_utils_copy.h"
 #include "platform/log.h"
 #include "platform/save_store.h"
 
@@ -23,8 +22,11 @@ class GameData {
         return *_ins;
     }
 
-    // Fills the record from the store. When nothing can be read it keeps its
-    // values and writes itself at once; an unreadable file is moved aside first.
+    // Fills the record from the store; a field the file lacks keeps its value.
+    // When nothing is stored, or the file is no record, it writes itself at
+    // once (a file that is no record is moved aside first). A stored file that
+    // cannot be opened or read, or one that cannot be moved aside, stays as it
+    // is: no save of this record writes over it.
     virtual void Load();
     // Writes the whole record. A failure is logged with its reason and leaves
     // the previous file whole; the game goes on.
@@ -40,23 +42,35 @@ class GameData {
 
   private:
     inline static std::vector<std::unique_ptr<T>> disposed_;
+    std::optional<std::string> keepStored_;  // why the stored file must not be written over
 };
 
 template <class T>
 void GameData<T>::Load() {
     plat::Log::Info("In Load");
-    std::optional<std::string> unreadable;  // why a stored file could not be used
+    std::optional<std::string> unreadable;    // read, but no record
+    std::optional<std::string> inaccessible;  // there, but could not be read now
     try {
-        const T stored = plat::SaveStore::Read<T>(SAVE_LBL);
-        SomeUtils::CopyFieldObjToObj(stored, static_cast<T&>(*this));
+        if (const int removed = plat::SaveStore::RemoveLeftovers(SAVE_LBL))
+            plat::Log::Info("GameData/Load()/已删除中断的存档留下的临时文件 " +
+                            std::to_string(removed) + " 个");
+        plat::SaveStore::ReadInto(SAVE_LBL, static_cast<T&>(*this));
         return;
     } catch (const plat::SaveStoreError& e) {
-        if (e.kind() != plat::SaveStoreError::Kind::Missing) unreadable = e.what();
+        if (e.kind() == plat::SaveStoreError::Kind::Inaccessible)
+            inaccessible = e.what();
+        else if (e.kind() != plat::SaveStoreError::Kind::Missing)
+            unreadable = e.what();
     } catch (const std::exception& e) {
         unreadable = e.what();
     }
     plat::Log::Info("In-Load-Save");
-    if (unreadable) {
+    if (inaccessible) {
+        // Most likely whole: a passing I/O error or no descriptors left.
+        keepStored_ = *inaccessible;
+        plat::Log::Error("GameData/Load()/存档文件无法打开或读取（" + *inaccessible +
+                         "），原文件保持不动，本次运行不写入存档");
+    } else if (unreadable) {
         try {
             if (const auto aside = plat::SaveStore::KeepAside(SAVE_LBL))
                 plat::Log::Error("GameData/Load()/存档无法读取（" + *unreadable +
@@ -65,9 +79,9 @@ void GameData<T>::Load() {
                 plat::Log::Error("GameData/Load()/存档无法读取：" + *unreadable);
         } catch (const std::exception& e) {
             // Writing now would destroy the only copy of the player's progress.
+            keepStored_ = e.what();
             plat::Log::Error("GameData/Load()/存档无法读取（" + *unreadable +
-                             "），原文件无法保留，暂不写入新存档：" + e.what());
-            return;
+                             "），原文件无法保留，本次运行不写入存档：" + e.what());
         }
     }
     Save();
@@ -75,11 +89,16 @@ void GameData<T>::Load() {
 
 template <class T>
 void GameData<T>::Save() {
+    if (keepStored_) return;  // Load has said why
+    plat::SaveStore::Written written;
     try {
-        plat::SaveStore::Write(SAVE_LBL, static_cast<const T&>(*this));
+        written = plat::SaveStore::Write(SAVE_LBL, static_cast<const T&>(*this));
     } catch (const std::exception& e) {
         plat::Log::Error(std::string("GameData/Save()/存档失败：") + e.what());
         return;
     }
     plat::Log::Info("存档！！");
+    if (written.notDurable)
+        plat::Log::Error("GameData/Save()/新存档已就位，但可能尚未写入磁盘，断电可能丢失：" +
+                         *written.notDurable);
 }

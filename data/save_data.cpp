@@ -40,12 +40,35 @@ void SaveData::Load() {
     }
 }
 
+int SaveData::AdTimesToday() {
+    FollowNetworkDay();
+    return adTimes;
+}
+
+void SaveData::CountAdTime() {
+    FollowNetworkDay();
+    ++adTimes;
+}
+
 void SaveData::Save() {
+    // The file never pairs a new day's time with the day before's count.
+    FollowNetworkDay();
     saveTime = NetworkTime::Ins().Now().ToString(TimeHelper::TIME_FORMAT);
     GameData::Save();
 }
 
 void SaveData::InitAdTimes() {
+    const DateTime now = NetworkTime::Ins().Now();
     const std::string savedDay = saveTime.substr(0, saveTime.find(' '));
-    if (savedDay != NetworkTime::Ins().Now().ToString(TIME_FORMAT)) adTimes = 0;
+    if (savedDay != now.ToString(TIME_FORMAT)) adTimes = 0;
+    adDay_ = now.Date();
+}
+
+void SaveData::FollowNetworkDay() {
+    if (!adDay_) return;  // before the day check: no network day yet
+    const DateTime today = NetworkTime::Ins().Now().Date();
+    if (today > *adDay_) {
+        adTimes = 0;
+        adDay_ = today;
+    }
 }

@@ -11,8 +11,10 @@
 //       return table;
 //   }
 #include <any>
+#include <cmath>
 #include <concepts>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,7 +68,7 @@ const FieldTable<T>& FieldsOf() {
 }
 
 // Reads a JSON value as M. Numbers must fit M exactly: a stored 3.5 or 1e10 is
-// an error for an int, never a silently different value.
+// an error for an int, never a silently different value; 7.0 is the int 7.
 template <class M>
 M JsonValueAs(const nlohmann::json& value) {
     if constexpr (std::is_same_v<M, bool>) {
@@ -74,6 +76,16 @@ M JsonValueAs(const nlohmann::json& value) {
             throw std::runtime_error("expected true or false, found " + value.dump());
         return value.get<bool>();
     } else if constexpr (std::is_integral_v<M>) {
+        if (value.is_number_float()) {
+            const double number = value.get<double>();
+            if (std::trunc(number) != number)  // also NaN and the infinities
+                throw std::runtime_error("expected a whole number, found " + value.dump());
+            // Both ends are powers of two, exact as doubles.
+            const double end = std::ldexp(1.0, std::numeric_limits<M>::digits);
+            if (number < (std::is_signed_v<M> ? -end : 0.0) || number >= end)
+                throw std::runtime_error("number " + value.dump() + " is out of range");
+            return static_cast<M>(number);
+        }
         if (!value.is_number_integer())
             throw std::runtime_error("expected a whole number, found " + value.dump());
         const bool fits = value.is_number_unsigned() ? std::in_range<M>(value.get<std::uint64_t>())
@@ -165,19 +177,24 @@ nlohmann::json ToJson(const T& object) {
 }
 
 enum class MissingField { Fail, KeepValue };
+enum class UnknownKey { Fail, Ignore };
 
-// Sets the instance fields of target from a JSON object. A key that names no
-// writable instance field is an error; a field without a key fails or keeps
-// its value, as asked. Throws std::runtime_error; fields set before the error stay set.
+// Sets the instance fields of target from a JSON object, in table order. A
+// field without a key fails or keeps its value, and a key that names no
+// writable instance field fails (before any field is set) or is skipped, as
+// asked. Throws std::runtime_error; fields set before the error stay set.
 template <Reflected T>
-void FromJson(const nlohmann::json& object, T& target, MissingField missing) {
+void FromJson(const nlohmann::json& object, T& target, MissingField missing,
+              UnknownKey unknown = UnknownKey::Fail) {
     if (!object.is_object())
         throw std::runtime_error("expected a JSON object, found " + object.dump());
     const FieldTable<T>& table = FieldsOf<T>();
-    for (const auto& [key, value] : object.items()) {
-        const Member<T>* field = table.FindField(key);
-        if (!field || field->isStatic) throw std::runtime_error("unknown field '" + key + "'");
-        if (!field->writable()) throw std::runtime_error("field '" + key + "' is read-only");
+    if (unknown == UnknownKey::Fail) {
+        for (const auto& [key, value] : object.items()) {
+            const Member<T>* field = table.FindField(key);
+            if (!field || field->isStatic) throw std::runtime_error("unknown field '" + key + "'");
+            if (!field->writable()) throw std::runtime_error("field '" + key + "' is read-only");
+        }
     }
     for (const Member<T>& field : table.fields) {
         if (field.isStatic || !field.writable()) continue;

@@ -1,14 +1,19 @@
 #include "platform/save_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#include "platform/errno_text.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <type_traits>
 #include <vector>
+
+#include "platform/errno_text.h"
 
 namespace plat {
 namespace {
@@ -18,25 +23,69 @@ using Kind = SaveStoreError::Kind;
 std::mutex g_folderMutex;
 std::optional<fs::path> g_folder;
 
+struct FileCallSeam {
+    bool on = false;
+    int failing = 0;
+    int error = 0;
+    std::vector<std::string> made;
+};
+FileCallSeam g_seam;
+
+// Every file call of the store goes through here. Under the test seam it is
+// named, and the chosen one fails (-1 or a null pointer, with errno set) instead.
+template <class Call>
+std::invoke_result_t<Call> FileCall(const char* name, Call call) {
+    if (g_seam.on) {
+        g_seam.made.emplace_back(name);
+        if (static_cast<int>(g_seam.made.size()) == g_seam.failing) {
+            errno = g_seam.error;
+            if constexpr (std::is_pointer_v<std::invoke_result_t<Call>>)
+                return nullptr;
+            else
+                return -1;
+        }
+    }
+    return call();
+}
+
 bool IsKeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-' || c == '.';
+}
+
+bool IsAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The temporary files of the key are ".<key>.json." and six letters or digits (mkstemp's).
+std::string TempPrefix(const std::string& key) {
+    return "." + key + ".json.";
+}
+
+bool IsLeftoverOf(const std::string& key, const std::string& name) {
+    const std::string prefix = TempPrefix(key);
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (!IsAlnum(name[i])) return false;
+    return true;
 }
 
 // Closes the descriptor and removes the temporary file unless the write went through.
 class TempFile {
   public:
     explicit TempFile(const fs::path& folder, const std::string& key) {
-        std::string pattern = (folder / ("." + key + ".json.XXXXXX")).string();
+        const std::string pattern = (folder / (TempPrefix(key) + "XXXXXX")).string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        fd_ = ::mkstemp(buffer.data());
+        fd_ = FileCall("create temporary", [&] { return ::mkstemp(buffer.data()); });
         if (fd_ < 0) Fail("cannot create a temporary file in " + folder.string());
         path_ = buffer.data();
     }
     ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!committed_) ::unlink(path_.c_str());
+        if (fd_ >= 0) FileCall("close temporary", [&] { return ::close(fd_); });
+        // One left behind goes at the next start.
+        if (!committed_) FileCall("remove temporary", [&] { return ::unlink(path_.c_str()); });
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -44,19 +93,24 @@ class TempFile {
     void WriteAll(const std::string& text) {
         std::size_t done = 0;
         while (done < text.size()) {
-            const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            const ssize_t n = FileCall("write temporary", [&] {
+                return ::write(fd_, text.data() + done, text.size() - done);
+            });
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) Fail("cannot write " + path_.string());
             done += static_cast<std::size_t>(n);
         }
-        if (::fsync(fd_) != 0) Fail("cannot flush " + path_.string() + " to disk");
+        if (FileCall("fsync temporary", [&] { return ::fsync(fd_); }) != 0)
+            Fail("cannot flush " + path_.string() + " to disk");
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0) Fail("cannot close " + path_.string());
+        if (FileCall("close temporary", [&] { return ::close(fd); }) != 0)
+            Fail("cannot close " + path_.string());
     }
 
     void RenameTo(const fs::path& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0)
+        if (FileCall("rename temporary", [&] { return ::rename(path_.c_str(), target.c_str()); }) !=
+            0)
             Fail("cannot replace " + target.string() + " with " + path_.string());
         committed_ = true;
     }
@@ -72,14 +126,20 @@ class TempFile {
 };
 
 // The rename is only durable once the folder's own entry list is on disk.
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int error = fd < 0 ? errno : (::fsync(fd) == 0 ? 0 : errno);
-    if (fd >= 0) ::close(fd);
-    if (error != 0 && error != EINVAL)
-        throw SaveStoreError(Kind::WriteFailed,
-                             "save store: wrote into " + folder.string() +
-                                 " but cannot sync the folder: " + ErrnoText(error));
+// Returns why that could not be made sure of.
+std::optional<std::string> SyncFolder(const fs::path& folder) {
+    const int fd = FileCall(
+        "open folder", [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    const int error =
+        fd < 0 ? errno : (FileCall("fsync folder", [&] { return ::fsync(fd); }) == 0 ? 0 : errno);
+    if (fd >= 0) FileCall("close folder", [&] { return ::close(fd); });
+    // EINVAL: a file system that has nothing to sync for folders.
+    if (error == 0 || error == EINVAL) return std::nullopt;
+    return "cannot sync the folder " + folder.string() + ": " + ErrnoText(error);
+}
+
+[[noreturn]] void FailRead(Kind kind, const std::string& what, int error) {
+    throw SaveStoreError(kind, "save store: " + what + ": " + ErrnoText(error));
 }
 }  // namespace
 
@@ -105,49 +165,58 @@ fs::path SaveStore::PathOf(const std::string& key) {
     return Folder() / (key + ".json");
 }
 
-void SaveStore::WriteJson(const std::string& key, const nlohmann::json& value) {
+SaveStore::Written SaveStore::WriteJson(const std::string& key, const nlohmann::json& value) {
     const fs::path target = PathOf(key);
     const fs::path folder = target.parent_path();
+    std::string text;
+    try {
+        text = value.dump(2) + "\n";
+    } catch (const nlohmann::json::exception& e) {  // text that is not UTF-8
+        throw SaveStoreError(Kind::WriteFailed, "save store: cannot write " + target.string() +
+                                                    " as JSON: " + e.what());
+    }
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        throw SaveStoreError(Kind::WriteFailed,
-                             "save store: cannot create " + folder.string() + ": " + ec.message());
+    if (FileCall("create folder", [&] {
+            fs::create_directories(folder, ec);
+            return ec ? -1 : 0;
+        }) != 0)
+        throw SaveStoreError(Kind::WriteFailed, "save store: cannot create " + folder.string() +
+                                                    ": " + (ec ? ec.message() : ErrnoText(errno)));
     TempFile temp(folder, key);
-    temp.WriteAll(value.dump(2) + "\n");
+    temp.WriteAll(text);
     temp.RenameTo(target);
-    SyncFolder(folder);
+    return Written{SyncFolder(folder)};
 }
 
 nlohmann::json SaveStore::ReadJson(const std::string& key) {
     const fs::path path = PathOf(key);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        FileCall("open record", [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
             throw SaveStoreError(Kind::Missing, "save store: nothing stored under '" + key +
                                                     "' (no file " + path.string() + ")");
-        throw SaveStoreError(Kind::Unreadable,
-                             "save store: cannot open " + path.string() + ": " + ErrnoText(error));
+        FailRead(Kind::Inaccessible, "cannot open " + path.string(), error);
     }
     std::string text;
     char chunk[4096];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const ssize_t n = FileCall("read record", [&] { return ::read(fd, chunk, sizeof chunk); });
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int error = errno;
-            ::close(fd);
-            throw SaveStoreError(Kind::Unreadable, "save store: cannot read " + path.string() +
-                                                       ": " + ErrnoText(error));
+            FileCall("close record", [&] { return ::close(fd); });
+            FailRead(Kind::Inaccessible, "cannot read " + path.string(), error);
         }
         if (n == 0) break;
         text.append(chunk, static_cast<std::size_t>(n));
     }
-    ::close(fd);
+    // Everything is read: a failing close changes nothing of it.
+    FileCall("close record", [&] { return ::close(fd); });
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also numbers too large for a double
         throw SaveStoreError(Kind::Unreadable,
                              "save store: " + path.string() + " is not valid JSON: " + e.what());
     }
@@ -155,19 +224,51 @@ nlohmann::json SaveStore::ReadJson(const std::string& key) {
 
 std::optional<fs::path> SaveStore::KeepAside(const std::string& key) {
     const fs::path path = PathOf(key);
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
-    for (int n = 1; n <= 1000; ++n) {
+    struct stat info {};
+    if (FileCall("look up record", [&] { return ::lstat(path.c_str(), &info); }) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw SaveStoreError(Kind::WriteFailed, "save store: cannot look up " + path.string() +
+                                                    ": " + ErrnoText(errno));
+    }
+    for (std::uint64_t n = 1;; ++n) {
         const fs::path aside =
             path.parent_path() / (key + ".unreadable-" + std::to_string(n) + ".json");
-        if (fs::exists(fs::symlink_status(aside, ec))) continue;
-        if (::rename(path.c_str(), aside.c_str()) != 0)
+        if (FileCall("look up aside name", [&] { return ::lstat(aside.c_str(), &info); }) == 0)
+            continue;
+        if (errno != ENOENT)
+            throw SaveStoreError(Kind::WriteFailed, "save store: cannot look up " + aside.string() +
+                                                        ": " + ErrnoText(errno));
+        if (FileCall("rename aside", [&] { return ::rename(path.c_str(), aside.c_str()); }) != 0)
             throw SaveStoreError(Kind::WriteFailed, "save store: cannot move " + path.string() +
                                                         " aside: " + ErrnoText(errno));
         return aside;
     }
-    throw SaveStoreError(Kind::WriteFailed,
-                         "save store: no free name beside " + path.string() + " to keep it");
+}
+
+int SaveStore::RemoveLeftovers(const std::string& key) {
+    const fs::path folder = PathOf(key).parent_path();
+    DIR* listing = FileCall("list folder", [&] { return ::opendir(folder.c_str()); });
+    if (!listing) return 0;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(listing))
+        if (IsLeftoverOf(key, entry->d_name)) leftovers.emplace_back(entry->d_name);
+    ::closedir(listing);
+    int removed = 0;
+    for (const std::string& name : leftovers) {
+        const fs::path leftover = folder / name;
+        if (FileCall("remove leftover", [&] { return ::unlink(leftover.c_str()); }) == 0) ++removed;
+    }
+    return removed;
+}
+
+void SaveStore::FailFileCallForTest(int failing, int error) {
+    g_seam = FileCallSeam{true, failing, error, {}};
+}
+
+std::vector<std::string> SaveStore::EndFileCallTest() {
+    std::vector<std::string> made = std::move(g_seam.made);
+    g_seam = FileCallSeam{};
+    return made;
 }
 
 }  // namespace plat

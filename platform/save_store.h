@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,9 +18,12 @@ namespace plat {
 class SaveStoreError : public std::runtime_error {
   public:
     enum class Kind {
-        Missing,     // nothing stored under the key
-        Unreadable,  // a stored file that cannot be read, is not JSON or lacks a field
-        WriteFailed  // the old file, if any, is left as it was
+        Missing,       // nothing stored under the key
+        Unreadable,    // a stored file was read but is no record: not JSON, not an object, a field
+                       // of the wrong kind
+        Inaccessible,  // a stored file is there but cannot be opened or read now (I/O error, no
+                       // descriptors left, ...): it may well be whole
+        WriteFailed    // the old file, if any, is left as it was
     };
     SaveStoreError(Kind kind, const std::string& message)
         : std::runtime_error(message), kind_(kind) {}
@@ -31,6 +35,12 @@ class SaveStoreError : public std::runtime_error {
 
 class SaveStore {
   public:
+    // A write that went through: the new file is in place. notDurable says why
+    // it may not survive a power loss yet (the folder could not be synced).
+    struct Written {
+        std::optional<std::string> notDurable;
+    };
+
     // Until set: $XDG_DATA_HOME/spotdiff, else $HOME/.local/share/spotdiff.
     // Throws std::runtime_error when neither variable is set.
     static std::filesystem::path Folder();
@@ -43,31 +53,54 @@ class SaveStore {
 
     // Replaces the whole stored object. Throws SaveStoreError (WriteFailed) with the reason.
     template <Reflected T>
-    static void Write(const std::string& key, const T& object) {
-        WriteJson(key, ToJson(object));
+    static Written Write(const std::string& key, const T& object) {
+        return WriteJson(key, ToJson(object));
     }
 
-    // Every field of T must be stored. Throws SaveStoreError (Missing or Unreadable).
+    // Sets the fields of object from the stored one, in table order: keys that
+    // name no field are skipped, a field without a key keeps its value. Throws
+    // SaveStoreError (Missing, Inaccessible or Unreadable); fields set before a
+    // field of the wrong kind stay set.
     template <Reflected T>
-    static T Read(const std::string& key) {
+    static void ReadInto(const std::string& key, T& object) {
         const nlohmann::json stored = ReadJson(key);
-        T object;
         try {
-            FromJson(stored, object, MissingField::Fail);
+            FromJson(stored, object, MissingField::KeepValue, UnknownKey::Ignore);
         } catch (const std::exception& e) {
             throw SaveStoreError(SaveStoreError::Kind::Unreadable,
                                  "save store: record " + PathOf(key).string() + ": " + e.what());
         }
+    }
+    // The stored object read onto a fresh T the same way.
+    template <Reflected T>
+    static T Read(const std::string& key) {
+        T object;
+        ReadInto(key, object);
         return object;
     }
 
-    static void WriteJson(const std::string& key, const nlohmann::json& value);
+    // Throws SaveStoreError (WriteFailed) for a value that cannot be written as JSON.
+    static Written WriteJson(const std::string& key, const nlohmann::json& value);
     static nlohmann::json ReadJson(const std::string& key);
 
     // Moves the file of the key to a free name beside it ("save.json" to
-    // "save.unreadable-1.json", ...) and returns where it went; nothing when no
-    // file is stored. Throws SaveStoreError (WriteFailed) when it cannot be moved.
+    // "save.unreadable-1.json", ...; the count has no end) and returns where it
+    // went; nothing when no file is stored. Throws SaveStoreError (WriteFailed)
+    // when it cannot be moved.
     static std::optional<std::filesystem::path> KeepAside(const std::string& key);
+
+    // Removes the temporary files that interrupted writes of the key left
+    // behind (".<key>.json.XXXXXX"); for the start of a run, when no write of
+    // this one is under way. Returns how many went; one that cannot be
+    // removed stays for the next start.
+    static int RemoveLeftovers(const std::string& key);
+
+    // Test seam: from this call on the store's file calls are named and
+    // counted from 1, and call number `failing` (0: none) fails with errno
+    // `error` instead of being made.
+    static void FailFileCallForTest(int failing, int error);
+    // Ends the seam and returns the names of the calls made under it, in order.
+    static std::vector<std::string> EndFileCallTest();
 };
 
 }  // namespace plat

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,6 +11,7 @@
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "data_test_support.h"
+#include "game_test_support.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -102,8 +107,9 @@ TEST_F(SaveDataTest, SaveStampsTheNetworkTimeAndWritesEveryField) {
 // A stored file that cannot be used is kept beside the fresh record, and the log says where.
 TEST_F(SaveDataTest, UnreadableRecordIsKeptAside) {
     for (const char* damaged :
-         {"{\"maxLvl\": 7, \"adT", "", "{}", "[7, 3]",
-          R"({"maxLvl": "7", "adTimes": 3, "saveTime": ""})", R"({"maxLvl": 7, "adTimes": 3})"}) {
+         {"{\"maxLvl\": 7, \"adT", "", "[7, 3]", "\"save\"", "{\"maxLvl\": 1e400}",
+          R"({"maxLvl": "7", "adTimes": 3, "saveTime": ""})",
+          R"({"maxLvl": 7.5, "adTimes": 3, "saveTime": ""})"}) {
         fs::remove_all(folder.path());
         fs::create_directories(folder.path());
         Store(damaged);
@@ -122,6 +128,221 @@ TEST_F(SaveDataTest, UnreadableRecordIsKeptAside) {
         EXPECT_NE(lines[2].find(aside.string()), std::string::npos) << lines[2];
         EXPECT_EQ(log.Lines()[2].level, plat::LogLevel::Error);
         EXPECT_EQ(lines[3], "存档！！");
+    }
+}
+
+// A harmless difference loads: the player keeps the progress.
+TEST_F(SaveDataTest, HarmlessChangesToTheRecordLoad) {
+    struct Case {
+        const char* stored;
+        int maxLvl, adTimes;
+        const char* saveTime;
+    };
+    const Case cases[] = {
+        {R"({"maxLvl": 7, "adTimes": 3, "saveTime": "2024-05-01 21:10:00", "extra": 1})", 7, 3,
+         "2024-05-01 21:10:00"},
+        {R"({"maxLvl": 7.0, "adTimes": 3e0, "saveTime": "2024-05-01 21:10:00"})", 7, 3,
+         "2024-05-01 21:10:00"},
+        {R"({"maxLvl": 7, "adTimes": 3})", 7, 3, ""},
+        {R"({"saveTime": "2024-05-01 21:10:00"})", 1, 0, "2024-05-01 21:10:00"},
+        {"{}", 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Store(c.stored);
+        log.Clear();
+        SaveData::Ins().Dispose();
+        SaveData::Ins().Load();
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{"In Load"}) << c.stored;
+        EXPECT_EQ(SaveData::Ins().maxLvl, c.maxLvl) << c.stored;
+        EXPECT_EQ(SaveData::Ins().adTimes, c.adTimes) << c.stored;
+        EXPECT_EQ(SaveData::Ins().saveTime, c.saveTime) << c.stored;
+        EXPECT_FALSE(fs::exists(folder.path() / "save.unreadable-1.json")) << c.stored;
+    }
+}
+
+// The fields before the one of the wrong kind keep their loaded values, and
+// the fresh record written in the file's place carries them.
+TEST_F(SaveDataTest, AFieldOfTheWrongKindKeepsTheFieldsBeforeIt) {
+    const std::string damaged = R"({"maxLvl": 7, "adTimes": "3", "saveTime": "2024-05-01"})";
+    Store(damaged);
+    SaveData::Ins().Load();
+    EXPECT_EQ(ReadFile(folder.path() / "save.unreadable-1.json"), damaged);
+    EXPECT_EQ(SaveData::Ins().maxLvl, 7);
+    EXPECT_EQ(SaveData::Ins().adTimes, 0);
+    EXPECT_EQ(Stored()["maxLvl"], 7);
+}
+
+// Byte for byte what the earlier version wrote; a save at the same time writes it again.
+TEST_F(SaveDataTest, ARecordOfThePreviousVersionLoadsUnchanged) {
+    const std::string old =
+        "{\n  \"adTimes\": 3,\n  \"maxLvl\": 7,\n  \"saveTime\": \"2024-05-01 21:10:00\"\n}\n";
+    Store(old);
+    SaveData::Ins().Load();
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"In Load"});
+    EXPECT_EQ(SaveData::Ins().maxLvl, 7);
+    EXPECT_EQ(SaveData::Ins().adTimes, 3);
+    SetNetworkNow(DateTime(2024, 5, 1, 21, 10, 0));
+    SaveData::Ins().Init();
+    SaveData::Ins().Save();
+    EXPECT_EQ(ReadFile(SaveFile()), old);
+}
+
+TEST_F(SaveDataTest, ADamagedRecordIsKeptAsidePastAThousandKeptOnes) {
+    for (int n = 1; n <= 1000; ++n)
+        WriteFile(folder.path() / ("save.unreadable-" + std::to_string(n) + ".json"), "old");
+    Store("damaged");
+    SaveData::Ins().Load();
+    EXPECT_EQ(ReadFile(folder.path() / "save.unreadable-1001.json"), "damaged");
+    EXPECT_EQ(Stored()["maxLvl"], 1);
+    EXPECT_TRUE(log.Contains("存档！！"));
+}
+
+// When the damaged record cannot be moved aside, no save of the run, the
+// first or a later one, writes over it.
+TEST_F(SaveDataTest, ARecordThatCannotBeKeptAsideIsNeverWrittenOver) {
+    Store("damaged");
+    const std::vector<std::string> calls = testsupport::FileCallsOf([] { SaveData::Ins().Load(); });
+    const int rename = testsupport::FileCallNumber(calls, "rename aside");
+    ASSERT_NE(rename, 0) << testing::PrintToString(calls);
+
+    fs::remove(folder.path() / "save.unreadable-1.json");
+    Store("damaged");
+    log.Clear();
+    SaveData::Ins().Dispose();
+    testsupport::WithFailingFileCall(rename, EIO, [] { SaveData::Ins().Load(); });
+    SaveData::Ins().maxLvl = 2;  // a pass, then a pause
+    SaveData::Ins().Save();
+    SaveData::Ins().Save();
+    EXPECT_EQ(ReadFile(SaveFile()), "damaged");
+    EXPECT_FALSE(fs::exists(folder.path() / "save.unreadable-1.json"));
+    EXPECT_TRUE(log.Contains("本次运行不写入存档")) << testing::PrintToString(log.Texts());
+    EXPECT_FALSE(log.Contains("存档！！"));
+}
+
+TEST_F(SaveDataTest, LoadRemovesTheTemporaryFilesOfInterruptedSaves) {
+    Store(R"({"maxLvl": 7, "adTimes": 3, "saveTime": "2024-05-01 21:10:00"})");
+    for (const char* name : {".save.json.AbC123", ".save.json.x9Y8z7"})
+        WriteFile(folder.path() / name, "{\"maxLvl\": 8");
+    SaveData::Ins().Load();
+    EXPECT_FALSE(fs::exists(folder.path() / ".save.json.AbC123"));
+    EXPECT_FALSE(fs::exists(folder.path() / ".save.json.x9Y8z7"));
+    EXPECT_EQ(SaveData::Ins().maxLvl, 7);
+    EXPECT_TRUE(log.Contains("临时文件 2 个")) << testing::PrintToString(log.Texts());
+}
+
+// A run that loads the record and saves a pass, with each file call of it
+// failing in turn, then a pause: whatever fails, the file holds the old record
+// or the new one, and the next start never has less progress than this one
+// began with.
+TEST_F(SaveDataTest, EachFailingFileCallLeavesTheOldRecordOrTheNew) {
+    enum class OnDisk { Old, New, OldForTheRun };
+    struct Case {
+        const char* call;
+        OnDisk onDisk;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"list folder", OnDisk::New, "存档！！"},
+        {"remove leftover", OnDisk::New, "存档！！"},
+        // A file that is there but cannot be read stays as it is for the whole run.
+        {"open record", OnDisk::OldForTheRun, "本次运行不写入存档"},
+        {"read record", OnDisk::OldForTheRun, "本次运行不写入存档"},
+        {"read record", OnDisk::OldForTheRun, "本次运行不写入存档"},  // the one finding the end
+        {"close record", OnDisk::New, "存档！！"},
+        {"create folder", OnDisk::Old, "存档失败"},
+        {"create temporary", OnDisk::Old, "存档失败"},
+        {"write temporary", OnDisk::Old, "存档失败"},
+        {"fsync temporary", OnDisk::Old, "存档失败"},
+        {"close temporary", OnDisk::Old, "存档失败"},
+        {"rename temporary", OnDisk::Old, "存档失败"},
+        // Renamed: in place, only perhaps not yet durable.
+        {"open folder", OnDisk::New, "可能尚未写入磁盘"},
+        {"fsync folder", OnDisk::New, "可能尚未写入磁盘"},
+        {"close folder", OnDisk::New, "存档！！"},
+    };
+    const std::string old = R"({"maxLvl": 5, "adTimes": 2, "saveTime": "2024-05-01 10:00:00"})";
+    const auto setUp = [&] {
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        Store(old);
+        WriteFile(folder.path() / ".save.json.AbC123", "{");
+        SaveData::Ins().Dispose();
+        log.Clear();
+    };
+    const auto run = [] {
+        SaveData& record = SaveData::Ins();
+        record.Load();
+        ++record.maxLvl;  // the highest level passed
+        record.Save();
+    };
+    const auto expectOnDisk = [&](OnDisk onDisk) {
+        if (onDisk == OnDisk::New) {
+            EXPECT_EQ(Stored()["maxLvl"], 6);
+            EXPECT_EQ(Stored()["adTimes"], 2);
+        } else {
+            EXPECT_EQ(ReadFile(SaveFile()), old);
+        }
+        EXPECT_FALSE(fs::exists(folder.path() / "save.unreadable-1.json"));
+    };
+
+    setUp();
+    std::vector<std::string> named;
+    for (const Case& c : cases) named.push_back(c.call);
+    ASSERT_EQ(testsupport::FileCallsOf(run), named) << "the calls of a load and a save";
+
+    for (int n = 1; n <= static_cast<int>(std::size(cases)); ++n) {
+        const Case& c = cases[n - 1];
+        SCOPED_TRACE(std::to_string(n) + ": " + c.call);
+        setUp();
+        testsupport::WithFailingFileCall(n, EIO, run);
+        EXPECT_TRUE(log.Contains(c.logged)) << testing::PrintToString(log.Texts());
+        EXPECT_EQ(log.Contains("存档失败"), std::string(c.logged) == "存档失败");
+        expectOnDisk(c.onDisk);
+
+        SaveData::Ins().Save();  // a pause, nothing failing
+        expectOnDisk(c.onDisk == OnDisk::OldForTheRun ? OnDisk::Old : OnDisk::New);
+        const std::vector<std::string> lines = log.Texts();
+        const auto held = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("本次运行不写入存档") != std::string::npos;
+        });
+        EXPECT_EQ(held, c.onDisk == OnDisk::OldForTheRun ? 1 : 0) << "the reason, logged once";
+
+        SaveData::Ins().Dispose();  // the next start
+        SaveData::Ins().Load();
+        EXPECT_GE(SaveData::Ins().maxLvl, 5);
+    }
+}
+
+// The same with a damaged record: whatever fails, the damaged file survives,
+// in its place or kept aside, and the record in its place is never older.
+TEST_F(SaveDataTest, EachFailingFileCallKeepsADamagedRecord) {
+    const std::string damaged = R"({"maxLvl": 5, "adTimes": "x"})";
+    const auto setUp = [&] {
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        Store(damaged);
+        SaveData::Ins().Dispose();
+    };
+    const auto run = [] {
+        SaveData& record = SaveData::Ins();
+        record.Load();
+        ++record.maxLvl;
+        record.Save();
+        record.Save();
+    };
+    setUp();
+    const std::vector<std::string> calls = testsupport::FileCallsOf(run);
+    ASSERT_NE(testsupport::FileCallNumber(calls, "rename aside"), 0);
+    for (int n = 1; n <= static_cast<int>(calls.size()); ++n) {
+        SCOPED_TRACE(std::to_string(n) + ": " + calls[n - 1]);
+        setUp();
+        testsupport::WithFailingFileCall(n, EIO, run);
+        const fs::path aside = folder.path() / "save.unreadable-1.json";
+        const std::string inPlace = ReadFile(SaveFile());
+        EXPECT_TRUE(inPlace == damaged || ReadFile(aside) == damaged) << inPlace;
+        if (inPlace != damaged) {
+            EXPECT_GE(Stored()["maxLvl"], 5) << inPlace;
+        }
     }
 }
 
@@ -189,3 +410,91 @@ TEST_F(SaveDataTest, StoredFormHoldsExactlyTheThreeFields) {
 }
 
 }  // namespace
+
+namespace gametest {
+namespace {
+
+// NTP time stamp of a wall-clock time at UTC+8.
+std::uint64_t NtpAtUtcPlus8(DateTime wallClock) {
+    const TimeSpan since1900 = wallClock - std::chrono::hours(8) - DateTime(1900, 1, 1);
+    return static_cast<std::uint64_t>(
+               std::chrono::duration_cast<std::chrono::seconds>(since1900).count())
+           << 32;
+}
+
+// The day's videos belong to the network day they were counted on, with the
+// time server on the loopback: late on 2024-05-01 the player has used them all.
+class VideoDayTest : public GameTest {
+  protected:
+    void StartAt(DateTime networkNow) {
+        timeServer_.SetFixedTransmit(NtpAtUtcPlus8(networkNow));
+        Restart();
+    }
+    void StoreCapped() {
+        testsupport::WriteFile(
+            saveFolder_.path() / "save.json",
+            R"({"maxLvl": 5, "adTimes": 15, "saveTime": "2024-05-01 20:00:00"})");
+    }
+    // The title's start button into level 5's gate, and yes. The video is
+    // waited for without moving the network clock on.
+    void AskForLevelFive() {
+        const auto ready = [] {
+            return AdMgr::Ins().allowPlay && AdMgr::Ins().rewardVideo->rewardVideoAdLoadSuccess;
+        };
+        if (!ready()) Advance(2.25);  // the first load is asked for 2 s after start-up
+        ASSERT_TRUE(PumpUntil(ready, 0)) << "no video became ready";
+        Tap(kStart + "/StartBtn");
+        Advance(0.5);
+        ASSERT_TRUE(Active(kTip));
+        TapAndSettle(kTip + "/OkBtn");
+    }
+};
+
+TEST_F(VideoDayTest, ARunThatCrossesMidnightGetsTheNewDaysVideos) {
+    StoreCapped();
+    StartAt(DateTime(2024, 5, 1, 23, 59, 50));
+    EXPECT_EQ(SaveData::Ins().adTimes, 15);
+    AskForLevelFive();
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"今日广告次数达上限"});
+    Advance(3);
+
+    Advance(20);  // past midnight
+    AskForLevelFive();
+    EXPECT_TRUE(Toasts().empty()) << testing::PrintToString(Toasts());
+    ASSERT_TRUE(PumpUntil([this] { return Active(Picture(5)); }));
+    EXPECT_EQ(SaveData::Ins().adTimes, 1);
+    EXPECT_EQ(Stored()["adTimes"], 1);
+    EXPECT_EQ(Stored()["saveTime"].get<std::string>().substr(0, 10), "2024-05-02");
+}
+
+TEST_F(VideoDayTest, APauseAfterMidnightNeverStoresTheDayBeforesCount) {
+    StoreCapped();
+    StartAt(DateTime(2024, 5, 1, 23, 59, 50));
+    Advance(20);
+    engine_->NotifyPause(true);
+    engine_->NotifyPause(false);
+    EXPECT_EQ(Stored()["adTimes"], 0);
+    EXPECT_EQ(Stored()["saveTime"].get<std::string>().substr(0, 10), "2024-05-02");
+
+    StartAt(DateTime(2024, 5, 2, 10, 0, 0));  // the next start, that morning
+    AskForLevelFive();
+    EXPECT_TRUE(Toasts().empty()) << testing::PrintToString(Toasts());
+    ASSERT_TRUE(PumpUntil([this] { return Active(Picture(5)); }));
+    EXPECT_EQ(Stored()["adTimes"], 1);
+}
+
+// Before midnight the day's count stands, through a pause and a restart.
+TEST_F(VideoDayTest, TheSameDayKeepsItsCount) {
+    StoreCapped();
+    StartAt(DateTime(2024, 5, 1, 23, 59, 0));
+    Advance(20);
+    engine_->NotifyPause(true);
+    engine_->NotifyPause(false);
+    EXPECT_EQ(Stored()["adTimes"], 15);
+    StartAt(DateTime(2024, 5, 1, 23, 59, 40));
+    AskForLevelFive();
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"今日广告次数达上限"});
+}
+
+}  // namespace
+}  // namespace gametest

@@ -1,5 +1,6 @@
 #pragma once
 // Small fixtures shared by the persistence and clock tests.
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/save_store.h"
 #include "temp_folder.h"
@@ -63,6 +65,28 @@ class TempSaveFolder {
   private:
     TempFolder folder_;
 };
+
+// The save store's file calls that `action` makes, by name, in order.
+template <class Action>
+std::vector<std::string> FileCallsOf(Action action) {
+    plat::SaveStore::FailFileCallForTest(0, 0);
+    action();
+    return plat::SaveStore::EndFileCallTest();
+}
+
+// Runs `action` with the store's file call number `call` (from 1) failing with `error`.
+template <class Action>
+void WithFailingFileCall(int call, int error, Action action) {
+    plat::SaveStore::FailFileCallForTest(call, error);
+    action();
+    plat::SaveStore::EndFileCallTest();
+}
+
+// The number (from 1) of the first call of that name, 0 when there is none.
+inline int FileCallNumber(const std::vector<std::string>& calls, const std::string& name) {
+    const auto at = std::find(calls.begin(), calls.end(), name);
+    return at == calls.end() ? 0 : static_cast<int>(at - calls.begin()) + 1;
+}
 
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

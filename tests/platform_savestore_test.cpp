@@ -2,9 +2,11 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data_test_support.h"
 #include "platform/save_store.h"
@@ -13,7 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 using plat::SaveStore;
 using plat::SaveStoreError;
+using testsupport::FileCallsOf;
 using testsupport::ReadFile;
+using testsupport::WithFailingFileCall;
 using testsupport::WriteFile;
 
 struct Record {
@@ -96,15 +100,108 @@ TEST_F(SaveStoreTest, ReadFailuresAreDistinct) {
     const Case cases[] = {
         {"{\"level\": 3, ", "is not valid JSON"},
         {"", "is not valid JSON"},
-        {"{}", "lacks field 'level'"},
-        {R"({"level": 3})", "lacks field 'note'"},
+        {R"({"level": 1e400})", "is not valid JSON"},  // beyond a double
         {R"({"level": "3", "note": ""})", "'level': expected a whole number"},
+        {R"({"level": 3.5, "note": ""})", "'level': expected a whole number"},
+        {R"({"level": 3, "note": 4})", "'note'"},
         {R"([1, 2])", "expected a JSON object"},
+        {R"("level")", "expected a JSON object"},
     };
     for (const Case& c : cases) {
         WriteFile(folder.path() / "save.json", c.text);
         EXPECT_EQ(ReadErrorKind("save", &message), SaveStoreError::Kind::Unreadable) << c.text;
         EXPECT_NE(message.find(c.message), std::string::npos) << c.text << " gave: " << message;
+    }
+}
+
+// A record a newer or older version wrote, or a hand edit, still reads.
+TEST_F(SaveStoreTest, HarmlessDifferencesReadAsTheRecord) {
+    struct Case {
+        const char* text;
+        int level;
+        const char* note;
+    };
+    const Case cases[] = {
+        {R"({"level": 7, "note": "n", "extra": 1})", 7, "n"},  // unknown keys are skipped
+        {R"({"level": 7.0, "note": "n"})", 7, "n"},            // an integral number
+        {R"({"level": -0.0, "note": "n"})", 0, "n"},
+        {R"({"note": "n"})", 1, "n"},  // a missing field keeps the fresh value
+        {R"({"level": 7})", 7, ""},
+        {"{}", 1, ""},
+    };
+    for (const Case& c : cases) {
+        WriteFile(folder.path() / "save.json", c.text);
+        Record back;
+        ASSERT_NO_THROW(back = SaveStore::Read<Record>("save")) << c.text;
+        EXPECT_EQ(back.level, c.level) << c.text;
+        EXPECT_EQ(back.note, c.note) << c.text;
+    }
+}
+
+// Fields before the one of the wrong kind keep what was read, the others what they had.
+TEST_F(SaveStoreTest, ReadIntoKeepsTheFieldsReadBeforeABadOne) {
+    WriteFile(folder.path() / "save.json", R"({"note": 3, "level": 5})");
+    Record record{2, "had"};
+    EXPECT_THROW(SaveStore::ReadInto("save", record), SaveStoreError);
+    EXPECT_EQ(record.level, 5);
+    EXPECT_EQ(record.note, "had");
+}
+
+// A file that is there but cannot be opened or read now is not a damaged record.
+TEST_F(SaveStoreTest, AFileThatCannotBeOpenedOrReadIsInaccessible) {
+    SaveStore::Write("save", Record{3, "old"});
+    struct Case {
+        const char* call;
+        int error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"open record", EIO, "cannot open"},
+        {"open record", EMFILE, "Too many open files"},
+        {"read record", EIO, "cannot read"},
+    };
+    const std::vector<std::string> calls = FileCallsOf([] { SaveStore::Read<Record>("save"); });
+    for (const Case& c : cases) {
+        const int call = testsupport::FileCallNumber(calls, c.call);
+        ASSERT_NE(call, 0) << c.call;
+        std::string message;
+        SaveStoreError::Kind kind{};
+        WithFailingFileCall(call, c.error, [&] { kind = ReadErrorKind("save", &message); });
+        EXPECT_EQ(kind, SaveStoreError::Kind::Inaccessible) << c.call;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+    EXPECT_EQ(SaveStore::Read<Record>("save").note, "old");
+}
+
+// Text that is not UTF-8 cannot be written as JSON: the store's own error, the old file whole.
+TEST_F(SaveStoreTest, TextThatIsNotUtf8FailsAsAWrite) {
+    SaveStore::Write("save", Record{3, "old"});
+    try {
+        SaveStore::Write("save", Record{4, "\xFF\xFE"});
+        ADD_FAILURE() << "write did not fail";
+    } catch (const SaveStoreError& e) {
+        EXPECT_EQ(e.kind(), SaveStoreError::Kind::WriteFailed);
+    }
+    EXPECT_EQ(SaveStore::Read<Record>("save").level, 3);
+    EXPECT_EQ(StrayFiles(), 0);
+}
+
+// The new file is in place once renamed; only its durability is in doubt.
+TEST_F(SaveStoreTest, AFolderSyncFailingAfterTheRenameStillCountsAsWritten) {
+    const std::vector<std::string> calls = FileCallsOf([] {
+        EXPECT_EQ(SaveStore::Write("save", Record{4, "new"}).notDurable, std::nullopt);
+    });
+    for (const char* name : {"open folder", "fsync folder"}) {
+        const int call = testsupport::FileCallNumber(calls, name);
+        ASSERT_NE(call, 0) << name;
+        SaveStore::Written written;
+        WithFailingFileCall(call, EIO, [&] {
+            EXPECT_NO_THROW(written = SaveStore::Write("save", Record{5, "newer"})) << name;
+        });
+        ASSERT_TRUE(written.notDurable) << name;
+        EXPECT_NE(written.notDurable->find("Input/output error"), std::string::npos)
+            << *written.notDurable;
+        EXPECT_EQ(SaveStore::Read<Record>("save").level, 5) << name;
     }
 }
 
@@ -161,6 +258,32 @@ TEST_F(SaveStoreTest, KeepAsideMovesTheFileToAFreeName) {
     EXPECT_FALSE(fs::exists(folder.path() / "save.json"));
     EXPECT_EQ(ReadFile(folder.path() / "save.unreadable-1.json"), "first");
     EXPECT_EQ(ReadFile(folder.path() / "save.unreadable-2.json"), "second");
+}
+
+// The count of aside names has no end: a thousand kept files are no reason to give up.
+TEST_F(SaveStoreTest, KeepAsideFindsANamePastAThousandKeptFiles) {
+    for (int n = 1; n <= 1000; ++n)
+        WriteFile(folder.path() / ("save.unreadable-" + std::to_string(n) + ".json"), "old");
+    WriteFile(folder.path() / "save.json", "damaged");
+    EXPECT_EQ(SaveStore::KeepAside("save"), folder.path() / "save.unreadable-1001.json");
+    EXPECT_EQ(ReadFile(folder.path() / "save.unreadable-1001.json"), "damaged");
+}
+
+// Only names of the store's own temporary pattern for the key go.
+TEST_F(SaveStoreTest, RemoveLeftoversTakesOnlyTheStoresOwnTemporaryFiles) {
+    const char* const leftovers[] = {".save.json.AbC123", ".save.json.x9Y8z7"};
+    const char* const others[] = {
+        ".save.json.ab", ".save.json.AbC1234",     ".save.json.Ab-123", ".other.json.AbC123",
+        "save.json",     "save.unreadable-1.json", "save.json.AbC123"};
+    for (const char* name : leftovers) WriteFile(folder.path() / name, "{}");
+    for (const char* name : others) WriteFile(folder.path() / name, "{}");
+    EXPECT_EQ(SaveStore::RemoveLeftovers("save"), 2);
+    for (const char* name : leftovers) EXPECT_FALSE(fs::exists(folder.path() / name)) << name;
+    for (const char* name : others) EXPECT_TRUE(fs::exists(folder.path() / name)) << name;
+    EXPECT_EQ(SaveStore::RemoveLeftovers("save"), 0);
+
+    SaveStore::SetFolder(folder.path() / "not-made-yet");
+    EXPECT_EQ(SaveStore::RemoveLeftovers("save"), 0);
 }
 
 }  // namespace
