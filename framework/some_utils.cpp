@@ -1,10 +1,7 @@
 #include "framework/some_utils.h"
 
-#include <exception>
 #include <memory>
-#include <string>
 
-#include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
@@ -27,16 +24,10 @@ void StartDelayedCall(float duration, std::function<void()> call, bool realTime)
     plat::tween::Float([record] { return record->timer; },
                        [record](float value) { record->timer = value; }, 1.0f, duration)
         .SetRealTime(realTime)
+        // A failing callback is logged by the tween manager and goes no further.
+        .SetFailureText("SomeUtils/WaitTimeCall()/ 延时回调出错：")
         .OnStepComplete([record] {
-            if (!record->call) return;
-            try {
-                record->call();
-            } catch (const std::exception& e) {
-                plat::Log::Error(std::string("SomeUtils/WaitTimeCall()/ 延时回调出错：") +
-                                 e.what());
-            } catch (...) {
-                plat::Log::Error("SomeUtils/WaitTimeCall()/ 延时回调出错：未知错误");
-            }
+            if (record->call) record->call();
         });
 }
 }  // namespace

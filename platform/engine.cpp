@@ -50,6 +50,26 @@ bool Engine::Exists() {
     return g_engine != nullptr;
 }
 
+void Engine::LogCallbackFailure(std::string_view lead, const Object* on, std::exception_ptr error) {
+    std::string line(lead);
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        line += e.what();
+    } catch (...) {
+        line += "a non-standard exception";
+    }
+    const auto* component = dynamic_cast<const Component*>(on);
+    const Node* node = component ? &component->node() : dynamic_cast<const Node*>(on);
+    if (node) {
+        const std::string path = node->Path();
+        line += " (at " + (path.empty() ? node->name() : path);
+        if (component) line += std::string(", ") + component->TypeName();
+        line += ")";
+    }
+    Log::Error(line);
+}
+
 namespace {
 Node* FindDepthFirst(const Node& from, std::string_view name) {
     for (Node* c : from.Children()) {
@@ -103,7 +123,11 @@ void Engine::KeepAcrossScenes(Node& node) {
 bool Engine::LoadScene(const std::string& resourcePath) {
     auto prefab = resources_->LoadPrefab(resourcePath);
     if (!prefab) return false;
-    for (Node* n : sceneRoot_->Children()) DestroyNodeNow(*n);
+    // Handles: a node's destruction may destroy a later one.
+    std::vector<Ref<Node>> leaving;
+    for (Node* n : sceneRoot_->Children()) leaving.emplace_back(n);
+    for (const auto& ref : leaving)
+        if (Node* n = ref.get()) DestroyNodeNow(*n);
     const std::string left = sceneName_;
     sceneName_ = resourcePath;
     resources_->InstantiateChildren(*prefab, *sceneRoot_);
@@ -118,7 +142,9 @@ void Engine::AddPreFrameService(std::function<void()> service) {
 void Engine::Step(double realDeltaSeconds) {
     Time::BeginFrame(realDeltaSeconds);
     ++frameCount_;
-    for (auto& service : preFrameServices_) service();
+    // By index: a service may add another one.
+    for (std::size_t i = 0; i < preFrameServices_.size(); ++i)
+        GuardedCall("pre-frame service failed: ", nullptr, preFrameServices_[i]);
     RunFrameCalls();
     RunRoutines();
     tweens_->Update(Time::deltaTime(), Time::unscaledDeltaTime());
@@ -138,12 +164,12 @@ void Engine::RunFrameCalls() {
         Component* c = ref.get();
         if (c && c->live_ && !c->started_) {
             c->started_ = true;
-            c->OnFirstFrame();
+            GuardedCall("OnFirstFrame failed: ", c, [c] { c->OnFirstFrame(); });
         }
     }
     for (const auto& ref : snapshot) {
         Component* c = ref.get();
-        if (c && c->live_ && c->started_) c->OnFrame();
+        if (c && c->live_ && c->started_) GuardedCall("OnFrame failed: ", c, [c] { c->OnFrame(); });
     }
 }
 
@@ -171,10 +197,12 @@ void Engine::RunRoutines() {
             if (now >= r.nextSecond) {
                 r.nextSecond += 1.0;
                 if (r.nextSecond <= now) r.nextSecond = now + 1.0;
-                r.everySecond();
+                GuardedCall("every-second routine failed: ", r.owner.get(), r.everySecond);
             }
         } else {
-            keep = r.step();
+            // A step routine that threw cannot say whether it goes on: it ends.
+            keep = false;
+            GuardedCall("step routine failed: ", r.owner.get(), [&] { keep = r.step(); });
         }
         if (keep && r.owner) kept.push_back(std::move(r));
     }
@@ -186,15 +214,20 @@ void Engine::NotifyPause(bool paused) {
     paused_ = paused;
     const std::vector<Ref<Component>> snapshot = liveComponents_;
     for (const auto& ref : snapshot)
-        if (Component* c = ref.get(); c && c->live_) c->OnAppPause(paused);
+        if (Component* c = ref.get(); c && c->live_)
+            GuardedCall("OnAppPause failed: ", c, [c, paused] { c->OnAppPause(paused); });
 }
 
 void Engine::NotifyQuit() {
     const std::vector<Ref<Component>> snapshot = liveComponents_;
     for (const auto& ref : snapshot)
-        if (Component* c = ref.get(); c && c->live_) c->OnAppQuit();
+        if (Component* c = ref.get(); c && c->live_)
+            GuardedCall("OnAppQuit failed: ", c, [c] { c->OnAppQuit(); });
 }
 
+// Creation and enabling run inside the call that caused them (SetActive, AddComponent,
+// an instantiation): what they throw reaches that caller, and if it does not catch,
+// the engine's guard around the callback that made the call.
 void Engine::SyncComponent(Component& component) {
     const Ref<Component> ref(component);
     Node& node = *component.node_;
@@ -236,6 +269,7 @@ void Engine::MarkDying(Node& node) {
     });
 }
 
+// A destruction always completes: what its callbacks throw is logged, never half-done.
 void Engine::DestroyNodeNow(Node& node) {
     if (node.isRoot_ || node.dying_) return;
     const Ref<Node> ref(node);
@@ -245,12 +279,12 @@ void Engine::DestroyNodeNow(Node& node) {
     for (const auto& c : components)
         if (Component* comp = c.get(); comp && comp->live_ && comp->node_->dying_) {
             comp->live_ = false;
-            comp->OnDisabled();
+            GuardedCall("OnDisabled failed: ", comp, [comp] { comp->OnDisabled(); });
         }
     for (const auto& c : components)
         if (Component* comp = c.get(); comp && comp->created_ && comp->node_->dying_) {
             comp->created_ = false;
-            comp->OnDestroyed();
+            GuardedCall("OnDestroyed failed: ", comp, [comp] { comp->OnDestroyed(); });
         }
     // Whatever a callback moved out of the tree meanwhile lives on.
     if (!ref || !node.dying_) return;
@@ -262,11 +296,11 @@ void Engine::DestroyComponentNow(Component& component) {
     const Ref<Component> ref(component);
     if (component.live_) {
         component.live_ = false;
-        component.OnDisabled();
+        GuardedCall("OnDisabled failed: ", &component, [&] { component.OnDisabled(); });
     }
     if (ref && component.created_) {
         component.created_ = false;
-        component.OnDestroyed();
+        GuardedCall("OnDestroyed failed: ", &component, [&] { component.OnDestroyed(); });
     }
     if (!ref) return;
     auto& list = component.node_->components_;

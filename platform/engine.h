@@ -1,9 +1,12 @@
 #pragma once
 // The engine: owns the scene and runs one frame at a time. One engine exists at a
 // time; Engine::Get() reaches it from anywhere on the main thread.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/event.h"
@@ -61,6 +64,25 @@ class Engine {
     // Runs `keepGoing` once a frame until it returns false.
     void StartStepRoutine(Component& owner, std::function<bool()> keepGoing);
 
+    // Runs one callback into game code from the engine's own loop (frame calls,
+    // routines, tweens, taps, pre-frame services, pause and quit, destruction).
+    // Whatever it throws ends here: it is logged as "<lead><reason> (at <node path>,
+    // <component>)" and the caller goes on with its next callback, so one faulty
+    // component costs neither the frame nor the quit save. `on` is the node or
+    // component the callback belongs to, if any; the callback may destroy it.
+    // False when the callback threw.
+    template <class F>
+    static bool GuardedCall(std::string_view lead, const Object* on, F&& callback) {
+        const Ref<const Object> at(on);
+        try {
+            std::forward<F>(callback)();
+            return true;
+        } catch (...) {
+            LogCallbackFailure(lead, at.get(), std::current_exception());
+            return false;
+        }
+    }
+
     TweenMgr& tweens() { return *tweens_; }
     Input& input() { return *input_; }
     Resources& resources() { return *resources_; }
@@ -80,6 +102,8 @@ class Engine {
         std::function<bool()> step;
         double nextSecond = 0;
     };
+    static void LogCallbackFailure(std::string_view lead, const Object* on,
+                                   std::exception_ptr error);
     void RunFrameCalls();
     void RunRoutines();
     void FlushDestroyQueue();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 
 #include "platform/ad_sdk.h"
@@ -50,6 +51,13 @@ Host::Host(Engine& engine, Mode mode) : engine_(engine), mode_(mode) {
 }
 
 Host::~Host() {
+    // An error unwinding past the host must not cost the quit, and with it the quit save.
+    if (!quit_ && std::uncaught_exceptions() > 0) {
+        try {
+            Quit();
+        } catch (...) {  // the error already on its way out is the one to report
+        }
+    }
     renderer_.reset();
     window_.reset();
     if (sdlSystems_) SDL_QuitSubSystem(sdlSystems_);

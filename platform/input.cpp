@@ -79,7 +79,8 @@ void Input::PointerUp(Vec2 position) {
         if (dynamic_cast<TapReceiver*>(c) && c->isActiveAndEnabled()) receivers.emplace_back(c);
     for (const auto& ref : receivers)
         if (Component* c = ref.get(); c && c->isActiveAndEnabled())
-            dynamic_cast<TapReceiver*>(c)->OnTap();
+            Engine::GuardedCall("OnTap failed: ", c,
+                                [c] { dynamic_cast<TapReceiver*>(c)->OnTap(); });
 }
 
 }  // namespace plat

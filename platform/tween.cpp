@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/engine.h"
-#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
 
@@ -70,12 +69,17 @@ bool Tween::Goto(float elapsed) {
 }
 
 void Tween::Finish() {
-    completed_ = true;
     // One loop: the step and the whole tween complete together. Copies, because a
     // callback may set the tween's callbacks again while it runs.
     const Callback step = onStepComplete, done = onComplete;
-    if (step) step();
-    if (done) done();
+    if (step) RunCallback(step);
+    if (killed_) return;  // killed by its own step callback: no completion
+    completed_ = true;
+    if (done) RunCallback(done);
+}
+
+bool Tween::RunCallback(const Callback& callback) {
+    return Engine::GuardedCall(failureText, target.get(), callback);
 }
 
 template <class V>
@@ -134,8 +138,9 @@ bool Sequence::Goto(float elapsed) {
         if (item.done || elapsed_ < item.start) continue;
         if (item.callback) {
             item.done = true;
-            Callback call = item.callback;
-            call();
+            const Callback call = item.callback;
+            RunCallback(call);
+            if (killed_) return false;  // killed from its own callback: no completion
             continue;
         }
         Tween& t = *item.tween;
@@ -148,6 +153,7 @@ bool Sequence::Goto(float elapsed) {
         if (t.Goto(local)) {
             item.done = true;
             t.Finish();
+            if (killed_) return false;
         }
     }
     return last;
@@ -184,6 +190,10 @@ TweenHandle& TweenHandle::SetTarget(Ref<Object> target) {
     if (auto t = tween_.lock()) t->target = target;
     return *this;
 }
+TweenHandle& TweenHandle::SetFailureText(const char* text) {
+    if (auto t = tween_.lock()) t->failureText = text;
+    return *this;
+}
 void TweenHandle::Kill() {
     if (auto t = tween_.lock()) t->killed_ = true;
 }
@@ -216,20 +226,14 @@ void TweenMgr::Update(float gameDelta, float realDelta) {
             continue;
         }
         const float delta = t.realTime ? realDelta : gameDelta;
-        try {
-            if (t.Goto(t.elapsed_ + delta)) {
-                anyDone = true;
-                t.Finish();
-            }
-        } catch (const std::exception& e) {
+        bool reachedEnd = false;
+        // A setter (or a nested part) that throws stops its tween where it is.
+        if (!Engine::GuardedCall(t.failureText, t.target.get(),
+                                 [&] { reachedEnd = t.Goto(t.elapsed_ + delta); }))
             t.killed_ = true;
-            anyDone = true;
-            Log::Error(std::string("tween callback failed: ") + e.what());
-        } catch (...) {
-            t.killed_ = true;
-            anyDone = true;
-            Log::Error("tween callback failed with a non-standard exception");
-        }
+        else if (reachedEnd && !t.killed_)
+            t.Finish();
+        if (reachedEnd || t.killed_) anyDone = true;
     }
     if (anyDone) {
         std::erase_if(running_, [](const std::shared_ptr<Tween>& t) {

@@ -37,6 +37,9 @@ class Tween {
     Callback onComplete;
     Callback onStepComplete;
     Ref<Object> target;  // the object the tween works on; none for value tweens
+    // Starts the error line logged when a callback or setter of this tween throws
+    // (the error's text follows). A string literal: it is kept, not copied.
+    const char* failureText = "tween callback failed: ";
 
   protected:
     friend class TweenMgr;
@@ -48,7 +51,9 @@ class Tween {
     virtual void Apply(float progress) = 0;
     // Moves to `elapsed` seconds; returns true when it has just completed.
     virtual bool Goto(float elapsed);
+    // Runs the completion callbacks, unless a callback kills the tween first.
     void Finish();
+    bool RunCallback(const Callback& callback);
 
     float duration_;
     float elapsed_ = 0;
@@ -123,6 +128,7 @@ class TweenHandle {
     TweenHandle& OnComplete(Tween::Callback callback);
     TweenHandle& OnStepComplete(Tween::Callback callback);
     TweenHandle& SetTarget(Ref<Object> target);
+    TweenHandle& SetFailureText(const char* text);
     // Stops it where it is; no completion callback runs.
     void Kill();
 

@@ -18,10 +18,13 @@ namespace testsupport {
 // A fresh resource root, removed afterwards. Write("Items/Cell.json", text).
 using TempResourceFolder = TempFolder;
 
+// One frame of the manual clock, exact in binary: sums stay exact.
+inline constexpr double kFrameSeconds = 1.0 / 64;
+
 // An engine on the manual clock over a resource folder of the test's own.
 class EngineTest : public ::testing::Test {
   protected:
-    static constexpr double kFrame = 1.0 / 64;  // exact in binary: sums stay exact
+    static constexpr double kFrame = kFrameSeconds;
 
     EngineTest() : engine_(std::make_unique<plat::Engine>(res_.root(), true)) {}
 

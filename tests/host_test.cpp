@@ -298,6 +298,38 @@ TEST_F(HelloScene, HostSendsEachPauseChangeAndQuitOnce) {
     EXPECT_EQ(engine.frameCount(), frames) << "no frames after a quit";
 }
 
+// Fails in every frame call, like a view with a bug.
+class FailingFrameProbe : public NotificationProbe {
+    SPOT_COMPONENT(FailingFrameProbe)
+  public:
+    void OnFrame() override { throw std::runtime_error("a view with a bug"); }
+};
+
+TEST_F(HelloScene, AFailingFrameCallCostsNeitherFramesNorTheQuit) {
+    auto& probe = At("Canvas").AddComponent<FailingFrameProbe>();
+    const int frames = engine.frameCount();
+    EXPECT_NO_THROW(host.RunFor(0.5));
+    EXPECT_EQ(engine.frameCount(), frames + 30);
+    host.Quit();
+    EXPECT_EQ(probe.quits, 1);
+}
+
+TEST(HostSetup, AnErrorUnwindingPastTheHostStillQuits) {
+    plat::Engine engine(SPOTDIFF_SOURCE_DIR "/res", true);
+    auto& probe = engine.sceneRoot().AddChild("N").AddComponent<NotificationProbe>();
+    EXPECT_THROW(
+        {
+            Host host(engine, Host::Mode::Headless);
+            host.RunFrame();
+            throw std::runtime_error("an error nobody catches in the frame loop");
+        },
+        std::runtime_error);
+    EXPECT_EQ(probe.quits, 1);
+    // A host that simply goes away leaves the quit to its owner.
+    { Host host(engine, Host::Mode::Headless); }
+    EXPECT_EQ(probe.quits, 1);
+}
+
 TEST(HostSetup, HeadlessNeedsTheManualClock) {
     plat::Engine engine(SPOTDIFF_SOURCE_DIR "/res", false);
     EXPECT_THROW(Host(engine, Host::Mode::Headless), std::logic_error);

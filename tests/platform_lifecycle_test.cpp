@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "framework/some_utils.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/time.h"
+#include "platform/tween.h"
+#include "platform/widgets.h"
 
 namespace {
 
@@ -401,6 +405,11 @@ TEST_F(Lifecycle, SiblingOrderAndPaths) {
     EXPECT_EQ(list.Find("Second/Viewport/Content")->Path(), "Canvas/List/Second/Viewport/Content");
     EXPECT_EQ(list.Find("Second/Nope"), nullptr);
     EXPECT_EQ(list.Find("Viewport"), nullptr) << "paths start at the direct children";
+    // Whole names only: "Cell" is not the first name that starts with it.
+    list.AddChild("Cell2");
+    Node& cell = list.AddChild("Cell");
+    EXPECT_EQ(list.Find("Cell"), &cell);
+    EXPECT_EQ(list.Find("Cel"), nullptr);
 }
 
 TEST_F(Lifecycle, EngineFindsNodesByNameAndIndexedPath) {
@@ -425,6 +434,7 @@ TEST_F(Lifecycle, EngineFindsNodesByNameAndIndexedPath) {
         {"Canvas/List/Cell[2]/Label", cells[2]->child(0)},
         {"Canvas/List/Cell[3]", nullptr},
         {"Canvas/List/Cell[x]", nullptr},
+        {"Canvas/List/Cell[1x]", nullptr},  // not Cell[1]
         {"Canvas/List/Cell[-1]", nullptr},
         {"Canvas/Sleeping", &inactive},
         {"Holder", &kept},
@@ -436,6 +446,22 @@ TEST_F(Lifecycle, EngineFindsNodesByNameAndIndexedPath) {
 }
 
 // ---------------- scenes ----------------
+
+TEST_F(Lifecycle, LeavingASceneSurvivesDestroysAmongItsTopNodes) {
+    Probe(scene().AddChild("A"), "A").hook = [this](LifecycleProbe&, const std::string& event) {
+        if (event == "destroyed")
+            if (Node* b = engine().FindNode("B")) b->DestroyImmediate();
+    };
+    Probe(scene().AddChild("B"), "B");
+    Ref<Node> c(scene().AddChild("C"));
+    res_.Write("Next.json", R"({"name": "Next", "children": [{"name": "Other"}]})");
+    Take();
+    ASSERT_TRUE(engine().LoadScene("Next"));
+    EXPECT_EQ(Take(), (Events{"A:disabled", "A:destroyed", "B:disabled", "B:destroyed"}));
+    EXPECT_FALSE(c);
+    ASSERT_EQ(scene().childCount(), 1u);
+    EXPECT_EQ(scene().child(0)->name(), "Other");
+}
 
 TEST_F(Lifecycle, KeptNodesSurviveSceneChanges) {
     res_.Write("SceneA.json", R"({"name": "A", "children": [
@@ -566,3 +592,199 @@ TEST_F(Lifecycle, RoutinesStartedInsideRoutinesKeepTheOrder) {
 }
 
 }  // namespace
+
+// ---------------- failing callbacks ----------------
+
+namespace {
+// Throws from the callback named in failIn; records every other one in `calls`.
+class Faulty : public plat::Component, public plat::TapReceiver {
+    SPOT_COMPONENT(Faulty)
+  public:
+    std::string failIn;
+    std::vector<std::string>* calls = nullptr;
+
+    void OnCreated() override { Call("OnCreated"); }
+    void OnEnabled() override { Call("OnEnabled"); }
+    void OnDisabled() override { Call("OnDisabled"); }
+    void OnFirstFrame() override { Call("OnFirstFrame"); }
+    void OnFrame() override { Call("OnFrame"); }
+    void OnDestroyed() override { Call("OnDestroyed"); }
+    void OnAppPause(bool) override { Call("OnAppPause"); }
+    void OnAppQuit() override { Call("OnAppQuit"); }
+    void OnTap() override { Call("OnTap"); }
+
+    // A callback of some other kind, run by the engine on this component's behalf.
+    void Call(const std::string& hook) {
+        if (hook == failIn) throw std::runtime_error("boom in " + hook);
+        if (calls) calls->push_back(hook);
+    }
+};
+
+// An engine of its own whose scene holds Box (inactive) / Item with a failing
+// component and after it a sound one, and a witness that counts every frame's end.
+struct FaultyScene {
+    FaultyScene() {
+        item.SetSize({100, 100}).AddComponent<plat::Image>();
+        next.calls = &nextCalls;
+        witness.calls = &witnessCalls;
+        engine.StartStepRoutine(witness, [this] {
+            ++witnessSteps;
+            return true;
+        });
+    }
+    void Frames(int count, double seconds = testsupport::kFrameSeconds) {
+        for (int i = 0; i < count; ++i) engine.Step(seconds);
+    }
+
+    testsupport::TempResourceFolder res;
+    plat::Engine engine{res.root(), true};
+    Node& box = engine.sceneRoot().AddChild("Box").SetActive(false);
+    Node& item = box.AddChild("Item");
+    Faulty& failing = item.AddComponent<Faulty>();
+    Faulty& next = item.AddComponent<Faulty>();
+    Faulty& witness = engine.sceneRoot().AddChild("Witness").AddComponent<Faulty>();
+    std::vector<std::string> nextCalls, witnessCalls;
+    int witnessSteps = 0;
+};
+}  // namespace
+
+TEST(FailingCallbacks, AreLoggedWithHookAndPathAndTheRunGoesOn) {
+    using Run = std::function<void(FaultyScene&)>;
+    struct Case {
+        std::string hook;   // the callback that fails, as `next` records it
+        std::string lead;   // how the failure's log line starts
+        std::string where;  // how it ends
+        Run run;            // makes the failing callback run, then the next one
+    };
+    const std::string atComponent = " (at Box/Item, Faulty)";
+    auto firstFrame = [](FaultyScene& t) {
+        t.box.SetActive(true);
+        t.Frames(1);
+    };
+    // Two callbacks of one kind, the first failing: `start(callback)` arranges each.
+    auto twoOf = [](const std::string& hook,
+                    std::function<void(Faulty&, std::function<void()>)> start, double seconds) {
+        return [=](FaultyScene& t) {
+            t.box.SetActive(true);
+            start(t.failing, [&t, hook] { t.failing.Call(hook); });
+            start(t.next, [&t, hook] { t.next.Call(hook); });
+            t.Frames(1, seconds);
+        };
+    };
+    const Case cases[] = {
+        {"OnFirstFrame", "OnFirstFrame failed: ", atComponent, firstFrame},
+        {"OnFrame", "OnFrame failed: ", atComponent, firstFrame},
+        // A destruction completes whatever its callbacks throw, at once or at the frame's end.
+        {"OnDisabled", "OnDisabled failed: ", atComponent,
+         [](FaultyScene& t) {
+             t.box.SetActive(true);
+             t.box.DestroyImmediate();
+         }},
+        {"OnDestroyed", "OnDestroyed failed: ", atComponent,
+         [](FaultyScene& t) {
+             t.box.SetActive(true);
+             t.box.Destroy();
+             t.Frames(1);
+         }},
+        {"OnAppPause", "OnAppPause failed: ", atComponent,
+         [](FaultyScene& t) {
+             t.box.SetActive(true);
+             t.engine.NotifyPause(true);
+         }},
+        {"OnAppQuit", "OnAppQuit failed: ", atComponent,
+         [](FaultyScene& t) {
+             t.box.SetActive(true);
+             t.engine.NotifyQuit();
+         }},
+        {"OnTap", "OnTap failed: ", atComponent,
+         [](FaultyScene& t) {
+             t.box.SetActive(true);
+             t.engine.input().Tap({0, 0});
+         }},
+        {"every second", "every-second routine failed: ", atComponent,
+         twoOf(
+             "every second",
+             [](Faulty& owner, std::function<void()> call) {
+                 plat::Engine::Get().StartEverySecond(owner, call);
+             },
+             1.0)},
+        {"step", "step routine failed: ", atComponent,
+         twoOf(
+             "step",
+             [](Faulty& owner, std::function<void()> call) {
+                 plat::Engine::Get().StartStepRoutine(owner, [call] {
+                     call();
+                     return true;
+                 });
+             },
+             testsupport::kFrameSeconds)},
+        {"tween", "tween callback failed: ", " (at Box/Item)",
+         twoOf(
+             "tween",
+             [](Faulty& owner, std::function<void()> call) {
+                 plat::tween::Scale(owner.node(), Vec3::All(2), 0).OnComplete(call);
+             },
+             testsupport::kFrameSeconds)},
+        {"sequence", "tween callback failed: ", "",
+         twoOf(
+             "sequence",
+             [](Faulty&, std::function<void()> call) {
+                 plat::TweenHandle handle;
+                 plat::tween::NewSequence(handle)->AppendCallback(call);
+             },
+             testsupport::kFrameSeconds)},
+        {"delayed", "SomeUtils/WaitTimeCall()/ 延时回调出错：", "",
+         twoOf(
+             "delayed",
+             [](Faulty&, std::function<void()> call) { SomeUtils::WaitTimeCall(0, call, false); },
+             testsupport::kFrameSeconds)},
+        {"service", "pre-frame service failed: ", "",
+         twoOf(
+             "service",
+             [](Faulty&, std::function<void()> call) {
+                 plat::Engine::Get().AddPreFrameService(call);
+             },
+             testsupport::kFrameSeconds)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hook);
+        FaultyScene t;
+        t.failing.failIn = c.hook;
+        plat::LogCapture log;
+        ASSERT_NO_THROW(c.run(t));
+        ASSERT_NO_THROW(t.Frames(2));  // two more frames: delayed calls and tweens land
+        std::vector<std::string> errors;
+        for (const auto& line : log.Lines())
+            if (line.level == plat::LogLevel::Error) errors.push_back(line.text);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.front(), c.lead + "boom in " + c.hook + c.where);
+        EXPECT_NE(std::find(t.nextCalls.begin(), t.nextCalls.end(), c.hook), t.nextCalls.end())
+            << "the next callback of that kind still ran";
+        EXPECT_EQ(t.witnessSteps, t.engine.frameCount()) << "every frame went on to the end";
+        t.engine.NotifyQuit();
+        EXPECT_EQ(t.witnessCalls.back(), "OnAppQuit");
+    }
+}
+
+TEST(FailingCallbacks, CreationAndEnablingFailuresReachTheCallThatCausedThem) {
+    for (const std::string hook : {"OnCreated", "OnEnabled", "OnDisabled"}) {
+        SCOPED_TRACE(hook);
+        auto showAndHide = [](FaultyScene& t) { t.box.SetActive(true).SetActive(false); };
+        {
+            FaultyScene t;
+            t.failing.failIn = hook;
+            EXPECT_THROW(showAndHide(t), std::runtime_error);
+        }
+        // Called from the engine's loop, the error stops at the callback that made the call.
+        FaultyScene t;
+        t.failing.failIn = hook;
+        plat::LogCapture log;
+        t.engine.StartStepRoutine(t.witness, [&] {
+            showAndHide(t);
+            return false;
+        });
+        ASSERT_NO_THROW(t.Frames(1));
+        EXPECT_TRUE(log.Contains("step routine failed: boom in " + hook + " (at Witness, Faulty)"));
+        EXPECT_EQ(t.witnessSteps, t.engine.frameCount()) << "the frame went on";
+    }
+}

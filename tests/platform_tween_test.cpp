@@ -198,6 +198,58 @@ TEST_F(Tweens, KillTweensOfStopsEveryTweenOfThatTargetOnly) {
     EXPECT_EQ(tween::KillTweensOf(node), 0);
 }
 
+TEST_F(Tweens, KilledFromItsOwnCallbackNeverCompletes) {
+    // Each case kills the tween from one of its own callbacks, on the node `node`.
+    struct Case {
+        const char* name;
+        std::function<TweenHandle(Node& node)> start;
+    };
+    const Case cases[] = {
+        {"KillTweensOf from a sequence's callback",
+         [](Node& node) {
+             TweenHandle handle;
+             tween::NewSequence(handle)
+                 ->Append(tween::LocalMoveX(node, 10, 0.1f))
+                 .AppendCallback([&node] { tween::KillTweensOf(node); })
+                 .Append(tween::LocalMoveX(node, 20, 0.1f));
+             return handle.SetTarget(plat::Ref<plat::Object>(node));
+         }},
+        {"KillTweensOf from a sequence's last callback",
+         [](Node& node) {
+             TweenHandle handle;
+             tween::NewSequence(handle)
+                 ->Append(tween::LocalMoveX(node, 10, 0.1f))
+                 .AppendCallback([&node] { tween::KillTweensOf(node); });
+             return handle.SetTarget(plat::Ref<plat::Object>(node));
+         }},
+        {"Kill from a sequence part's completion",
+         [](Node& node) {
+             auto handle = std::make_shared<TweenHandle>();
+             tween::NewSequence(*handle)->Append(
+                 tween::LocalMoveX(node, 10, 0.1f).OnComplete([handle] { handle->Kill(); }));
+             return *handle;
+         }},
+        {"KillTweensOf from its step completion",
+         [](Node& node) {
+             return tween::LocalMoveX(node, 10, 0.1f).OnStepComplete([&node] {
+                 tween::KillTweensOf(node);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node& node = scene().AddChild("N");
+        int completions = 0;
+        TweenHandle handle = c.start(node).OnComplete([&] { ++completions; });
+        Frames(30);
+        EXPECT_EQ(completions, 0);
+        EXPECT_FALSE(handle.alive());
+        EXPECT_EQ(node.localPosition().x, 10.0f) << "nothing after the kill runs";
+        EXPECT_EQ(engine().tweens().RunningCount(), 0u);
+        node.DestroyImmediate();
+    }
+}
+
 TEST_F(Tweens, ZeroDurationFinishesOnTheNextUpdateNeverInsideTheCall) {
     int calls = 0;
     float value = 0;
