@@ -142,9 +142,11 @@ void Engine::AddPreFrameService(std::function<void()> service) {
 void Engine::Step(double realDeltaSeconds) {
     Time::BeginFrame(realDeltaSeconds);
     ++frameCount_;
-    // By index: a service may add another one.
-    for (std::size_t i = 0; i < preFrameServices_.size(); ++i)
-        GuardedCall("pre-frame service failed: ", nullptr, preFrameServices_[i]);
+    // By index, each one a copy: a service may add another one while it runs.
+    for (std::size_t i = 0; i < preFrameServices_.size(); ++i) {
+        const std::function<void()> service = preFrameServices_[i];
+        GuardedCall("pre-frame service failed: ", nullptr, service);
+    }
     RunFrameCalls();
     RunRoutines();
     tweens_->Update(Time::deltaTime(), Time::unscaledDeltaTime());
