@@ -12,8 +12,12 @@ Level Space() {
         Object stars = Make("stars", {500, 350});
         Steady random(11);
         for (int i = 0; i < 70; ++i) {
-            stars.Circle(random.Next(5, 995), random.Next(5, 695), random.Next(1.5f, 3.2f),
-                         i % 3 ? "#FFFFFF" : "#FFF3B0");
+            // One draw per statement, radius first: as arguments of one call their order would
+            // be the compiler's choice, and the stored pictures were drawn in this order.
+            const float r = random.Next(1.5f, 3.2f);
+            const float y = random.Next(5, 695);
+            const float x = random.Next(5, 995);
+            stars.Circle(x, y, r, i % 3 ? "#FFFFFF" : "#FFF3B0");
         }
         l.Put(stars);
     }
