@@ -1,8 +1,12 @@
 #include "data/network_time.h"
 
 #include <array>
+#include <bitset>
+#include <chrono>
+#include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
 
 #include "data/time_helper.h"
 #include "platform/log.h"
@@ -27,19 +31,62 @@ std::uint64_t RequestMark() {
     return mark;
 }
 
-// Throws std::runtime_error naming the first check the answer fails.
-void CheckAnswer(const std::array<std::uint8_t, kPacketSize>& answer, std::size_t length,
-                 std::uint64_t mark) {
-    const auto reject = [](const std::string& why) {
-        return std::runtime_error("time server answer rejected: " + why);
-    };
-    if (length < kPacketSize) throw reject(std::to_string(length) + " bytes, fewer than 48");
+// Why a datagram is not the answer to our request; each kind is logged once a query.
+enum class Skip { NotFromServer, Short, Mode, KissOfDeath, Unsynchronised, ZeroTransmit, NotOurs };
+constexpr std::size_t kSkipKinds = static_cast<std::size_t>(Skip::NotOurs) + 1;
+
+struct Rejection {
+    Skip kind;
+    std::string why;
+};
+
+// The first check the datagram fails.
+std::optional<Rejection> CheckAnswer(const std::array<std::uint8_t, kPacketSize>& answer,
+                                     const plat::UdpSocket::Datagram& got, std::uint64_t mark) {
+    if (!got.fromPeer) return Rejection{Skip::NotFromServer, "not sent by the time server"};
+    if (got.length < kPacketSize)
+        return Rejection{Skip::Short, std::to_string(got.length) + " bytes, fewer than 48"};
     if ((answer[0] & 0x07) != 4)
-        throw reject("mode " + std::to_string(answer[0] & 0x07) + ", not 4");
-    if (answer[1] == 0) throw reject("stratum 0 (kiss-o'-death)");
-    if ((answer[0] >> 6) == 3) throw reject("leap indicator 3 (unsynchronised)");
-    if (ReadBigEndian(&answer[40], 8) == 0) throw reject("transmit time stamp is zero");
-    if (ReadBigEndian(&answer[24], 8) != mark) throw reject("originate time stamp is not ours");
+        return Rejection{Skip::Mode, "mode " + std::to_string(answer[0] & 0x07) + ", not 4"};
+    if (answer[1] == 0) return Rejection{Skip::KissOfDeath, "stratum 0 (kiss-o'-death)"};
+    if ((answer[0] >> 6) == 3)
+        return Rejection{Skip::Unsynchronised, "leap indicator 3 (unsynchronised)"};
+    if (ReadBigEndian(&answer[40], 8) == 0)
+        return Rejection{Skip::ZeroTransmit, "transmit time stamp is zero"};
+    if (ReadBigEndian(&answer[24], 8) != mark)
+        return Rejection{Skip::NotOurs, "originate time stamp is not ours"};
+    return std::nullopt;
+}
+
+// Waits until the deadline for the first datagram that answers our request;
+// the others are skipped, each kind logged once. Throws when none came in time.
+std::array<std::uint8_t, kPacketSize> ReceiveAnswer(
+    plat::UdpSocket& socket, const std::array<std::uint8_t, kPacketSize>& request,
+    std::uint64_t mark, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::bitset<kSkipKinds> logged;
+    int skipped = 0;
+    for (;;) {
+        // Bytes a shorter datagram leaves uncovered keep what was sent.
+        std::array<std::uint8_t, kPacketSize> answer = request;
+        const auto got = socket.Receive(answer, deadline);
+        if (!got) {
+            throw std::runtime_error(
+                "UDP: no answer from " + socket.peer() + " within " + std::to_string(timeoutMs) +
+                " ms" +
+                (skipped ? ", " + std::to_string(skipped) + " datagrams skipped" : std::string()));
+        }
+        const auto problem = CheckAnswer(answer, *got, mark);
+        if (!problem) return answer;
+        ++skipped;
+        const auto kind = static_cast<std::size_t>(problem->kind);
+        if (!logged[kind]) {
+            logged[kind] = true;
+            plat::Log::Info(
+                "NetworkTime/GetNetworkTime()/跳过一个数据报：time server answer rejected: " +
+                problem->why);
+        }
+    }
 }
 }  // namespace
 
@@ -69,15 +116,16 @@ void NetworkTime::GetNetworkTime() {
         const std::uint64_t mark = RequestMark();
         plat::ntp::PutTimestamp(&buffer[40], mark);
 
-        std::size_t length = 0;
         {
             plat::UdpSocket socket = plat::UdpSocket::Connect(TIME_SERVER_URL, timeServerPort);
             socket.Send(buffer);
-            length = socket.Receive(buffer, receiveTimeoutMs);
+            buffer = ReceiveAnswer(socket, buffer, mark, receiveTimeoutMs);
         }
-        CheckAnswer(buffer, length, mark);
 
-        const std::uint64_t seconds = ReadBigEndian(&buffer[40], 4);
+        std::uint64_t seconds = ReadBigEndian(&buffer[40], 4);
+        // The 32-bit seconds wrap on 2036-02-07 06:28:16 UTC: with the top bit
+        // clear they count from there (RFC 4330, section 3).
+        if ((seconds & 0x80000000) == 0) seconds += std::uint64_t{1} << 32;
         const std::uint64_t fraction = ReadBigEndian(&buffer[44], 4);
         const std::int64_t millis =
             static_cast<std::int64_t>(seconds * 1000 + ((fraction * 1000) >> 32));

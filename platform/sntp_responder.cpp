@@ -140,9 +140,26 @@ void SntpResponder::AnswerRequest(const std::uint8_t* request, const void* from,
     if (answer == Answer::ZeroTransmit) transmit = 0;
     PutTimestamp(reply + 40, transmit);
 
+    const auto sendFrom = [from, fromLength](int fd, const std::uint8_t* bytes, std::size_t size) {
+        ::sendto(fd, bytes, size, 0, static_cast<const sockaddr*>(from),
+                 static_cast<socklen_t>(fromLength));
+    };
+    if (answer == Answer::AfterJunk) {
+        // A stray sender: the right answer from the wrong port.
+        if (const int stray = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); stray >= 0) {
+            sendFrom(stray, reply, kPacketSize);
+            ::close(stray);
+        }
+        const std::uint8_t junk[5] = {0xDE, 0xAD, 0xBE, 0xEF, 0x00};
+        sendFrom(socket_, junk, sizeof junk);
+        sendFrom(socket_, junk, sizeof junk);
+        std::uint8_t stale[kPacketSize];
+        std::memcpy(stale, reply, kPacketSize);
+        stale[31] ^= 0x5A;
+        sendFrom(socket_, stale, kPacketSize);
+    }
     const std::size_t length = answer == Answer::ShortDatagram ? kPacketSize - 1 : kPacketSize;
-    ::sendto(socket_, reply, length, 0, static_cast<const sockaddr*>(from),
-             static_cast<socklen_t>(fromLength));
+    sendFrom(socket_, reply, length);
 }
 
 }  // namespace plat

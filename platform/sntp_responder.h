@@ -21,6 +21,9 @@ class SntpResponder {
         ZeroTransmit,    // transmit time stamp all zero
         WrongOriginate,  // originate time stamp not the request's transmit
         Silent,          // reads the request and answers nothing
+        // The proper answer, but first: the same answer from another port of
+        // 127.0.0.1, two 5-byte datagrams and an answer to another request.
+        AfterJunk,
     };
 
     // Binds 127.0.0.1 at the port (0: any free port) and starts answering.

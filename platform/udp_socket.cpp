@@ -35,20 +35,25 @@ UdpSocket UdpSocket::Connect(const std::string& host, std::uint16_t port) {
 
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw std::runtime_error("UDP: cannot open a socket: " + ErrnoText(errno));
-    UdpSocket socket(fd, peer);
+    UdpSocket socket(fd, peer, address.sin_addr.s_addr, address.sin_port);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         throw std::runtime_error("UDP: cannot connect to " + peer + ": " + ErrnoText(errno));
     return socket;
 }
 
 UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), peer_(std::move(other.peer_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      peer_(std::move(other.peer_)),
+      peerAddress_(other.peerAddress_),
+      peerPort_(other.peerPort_) {}
 
 UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
         peer_ = std::move(other.peer_);
+        peerAddress_ = other.peerAddress_;
+        peerPort_ = other.peerPort_;
     }
     return *this;
 }
@@ -73,26 +78,31 @@ void UdpSocket::Send(std::span<const std::uint8_t> datagram) {
         throw std::runtime_error("UDP: " + peer_ + " took only part of the datagram");
 }
 
-std::size_t UdpSocket::Receive(std::span<std::uint8_t> buffer, int timeoutMs) {
+std::optional<UdpSocket::Datagram> UdpSocket::Receive(
+    std::span<std::uint8_t> buffer, std::chrono::steady_clock::time_point deadline) {
     if (fd_ < 0) throw std::runtime_error("UDP: receive on a closed socket");
     using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
+        // Checked before every datagram: a stream of them cannot hold the caller past the deadline.
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
+        if (left <= 0) return std::nullopt;
         pollfd wait{fd_, POLLIN, 0};
-        const int ready = ::poll(&wait, 1, left > 0 ? static_cast<int>(left) : 0);
+        const int ready = ::poll(&wait, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0)
             throw std::runtime_error("UDP: cannot wait for " + peer_ + ": " + ErrnoText(errno));
-        if (ready == 0)
-            throw std::runtime_error("UDP: no answer from " + peer_ + " within " +
-                                     std::to_string(timeoutMs) + " ms");
-        const ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), 0);
+        if (ready == 0) return std::nullopt;
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t got = ::recvfrom(fd_, buffer.data(), buffer.size(), 0,
+                                       reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0)
             throw std::runtime_error("UDP: cannot receive from " + peer_ + ": " + ErrnoText(errno));
-        return static_cast<std::size_t>(got);
+        const bool fromPeer = from.sin_family == AF_INET && from.sin_addr.s_addr == peerAddress_ &&
+                              from.sin_port == peerPort_;
+        return Datagram{static_cast<std::size_t>(got), fromPeer};
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ TEST_F(NetworkTimeTest, DefaultServerIsAPublicHostOnPort123) {
 
 struct DecodeCase {
     const char* zone;
+    std::uint64_t seconds;
     std::uint64_t fraction;
     const char* initTime;
     std::int64_t initTimeSec;
@@ -85,7 +87,7 @@ TEST_P(NetworkTimeDecoding, TransmitTimeBecomesWallClockTimeAtUtcPlus8) {
     const DecodeCase& c = GetParam();
     ScopedTimeZone zone(c.zone);
     plat::LocalClock::SetFakeUnixTicks((kUnix2020 + 42) * DateTime::TICKS_PER_SECOND);
-    responder.SetFixedTransmit(NtpStamp(kNtp2020, c.fraction));
+    responder.SetFixedTransmit(NtpStamp(c.seconds, c.fraction));
 
     clock.GetNetworkTime();
 
@@ -99,11 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, NetworkTimeDecoding,
     ::testing::Values(
         // Half a second: initTimeSec rounds it to the even neighbour, downwards here.
-        DecodeCase{"CST-8", 0x80000000, "2020-01-01 08:00:00.500", kUnix2020},
-        DecodeCase{"UTC0", 0x80000000, "2020-01-01 08:00:00.500", kUnix2020 + 8 * 3600},
+        DecodeCase{"CST-8", kNtp2020, 0x80000000, "2020-01-01 08:00:00.500", kUnix2020},
+        DecodeCase{"UTC0", kNtp2020, 0x80000000, "2020-01-01 08:00:00.500", kUnix2020 + 8 * 3600},
         // The largest fraction adds 999 ms, never a whole second.
-        DecodeCase{"CST-8", 0xFFFFFFFF, "2020-01-01 08:00:00.999", kUnix2020 + 1},
-        DecodeCase{"CST-8", 0x00000001, "2020-01-01 08:00:00.000", kUnix2020}));
+        DecodeCase{"CST-8", kNtp2020, 0xFFFFFFFF, "2020-01-01 08:00:00.999", kUnix2020 + 1},
+        DecodeCase{"CST-8", kNtp2020, 0x00000001, "2020-01-01 08:00:00.000", kUnix2020},
+        // Eras: seconds with the top bit set count from 1900, the others from
+        // 2036-02-07 06:28:16 universal time, when the 32-bit count wraps.
+        DecodeCase{"CST-8", 0x80000000, 0, "1968-01-20 11:14:08.000", -61505152},
+        DecodeCase{"CST-8", 0xFFFFFFFF, 0, "2036-02-07 14:28:15.000", 2085978495},
+        DecodeCase{"CST-8", 0x00000000, 0x80000000, "2036-02-07 14:28:16.500", 2085978496},
+        DecodeCase{"CST-8", 0x00000001, 0, "2036-02-07 14:28:17.000", 2085978497}));
 
 struct RejectCase {
     const char* name;
@@ -114,12 +122,13 @@ struct RejectCase {
 class NetworkTimeRejects : public NetworkTimeTest,
                            public ::testing::WithParamInterface<RejectCase> {};
 
-// An answer that fails any check ends in failCall and changes none of the three values.
+// An answer that fails any check is skipped; with no other answer by the
+// deadline the query ends in failCall and changes none of the three values.
 TEST_P(NetworkTimeRejects, BadAnswersEndInFailCall) {
     const RejectCase& c = GetParam();
     responder.SetAnswer(c.answer);
     responder.SetFixedTransmit(NtpStamp(kNtp2020, 0));
-    if (c.answer == SntpResponder::Answer::Silent) clock.receiveTimeoutMs = 200;
+    clock.receiveTimeoutMs = 200;
     const DateTime before(2000, 1, 2, 3, 4, 5);
     clock.initTime = before;
     clock.initLocalTime = before;
@@ -147,6 +156,27 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"WrongOriginate", SntpResponder::Answer::WrongOriginate, "originate"},
         RejectCase{"NoAnswer", SntpResponder::Answer::Silent, "within 200 ms"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Stray datagrams before the answer: the right answer from another port,
+// two runts and an answer to another request. Each kind is logged once.
+TEST_F(NetworkTimeTest, DatagramsBeforeTheAnswerAreSkipped) {
+    ScopedTimeZone zone("CST-8");
+    responder.SetAnswer(SntpResponder::Answer::AfterJunk);
+    responder.SetFixedTransmit(NtpStamp(kNtp2020, 0));
+
+    clock.GetNetworkTime();
+
+    EXPECT_EQ(calls, std::vector<std::string>{"succ"});
+    EXPECT_EQ(clock.initTimeSec, kUnix2020);
+    const auto texts = log.Texts();
+    const auto lines = [&texts](const std::string& fragment) {
+        return std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.find(fragment) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(lines("5 bytes, fewer than 48"), 1) << testing::PrintToString(texts);
+    EXPECT_EQ(lines("originate time stamp is not ours"), 1) << testing::PrintToString(texts);
+}
 
 TEST_F(NetworkTimeTest, NoServerOnThePortEndsInFailCall) {
     responder.Stop();
