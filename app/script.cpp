@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -120,6 +121,7 @@ ScriptCommand ParseLine(LineReader& reader, const std::string& command) {
         c.kind = Kind::Wait;
         c.seconds = reader.Number("SECONDS");
         if (c.seconds < 0) reader.Fail("SECONDS must not be negative");
+        if (c.seconds > kLongestWaitSeconds) reader.Fail("SECONDS is more than an hour");
     } else if (command == "pause") {
         c.kind = Kind::Pause;
     } else if (command == "resume") {
@@ -245,6 +247,10 @@ Script ParseScript(std::string_view text, const std::string& name) {
 }
 
 Script LoadScript(const std::string& file) {
+    // A folder opens like a file and reads as empty: it would run nothing and pass.
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        throw ScriptError("cannot read the script " + file + ": it is a folder", 0);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ScriptError("cannot read the script " + file, 0);
     std::ostringstream text;

@@ -2,7 +2,7 @@
 // QA scripts: one command a line, run against a host between its frames.
 //   tap PATH            tap the centre of the node at PATH (it must be active)
 //   tapxy X Y           tap a point in design coordinates
-//   wait SECONDS        run frames for that long (60 Hz frames when headless)
+//   wait SECONDS        run frames for that long (60 Hz frames when headless), an hour at most
 //   pause / resume      the application pause and resume notifications
 //   shot FILE           save the current frame as PNG
 //   quit                the quit notification, and the run ends
@@ -25,6 +25,9 @@ class Host;
 }
 
 namespace app {
+
+// A longer wait is a typo, not a test: "wait 1e9" would never end.
+inline constexpr double kLongestWaitSeconds = 3600;
 
 struct ScriptCommand {
     enum class Kind {
