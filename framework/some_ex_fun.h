@@ -3,11 +3,13 @@
 // a node return it, so calls chain: Show(HideScale(node)).
 #include <concepts>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "framework/annotations.h"
+#include "framework/enum_names.h"
 #include "platform/scene.h"
 
 namespace VUtils::SomeExFun {
@@ -45,8 +47,8 @@ int ToInt(E en) {
     return static_cast<int>(en);
 }
 
-// Its display text, else its declared name, else its number. An enumeration
-// names its values through EnumTableOf (framework/annotations.h).
+// Its display text, else its declared name, else its number. Display texts
+// come from the enumeration's EnumTableOf (framework/annotations.h), if it has one.
 template <class E>
 requires std::is_enum_v<E> std::string DisTxt(E en) {
     if constexpr (requires { EnumTableOf(en); }) {
@@ -55,7 +57,8 @@ requires std::is_enum_v<E> std::string DisTxt(E en) {
             return entry.displayText ? entry.displayText->Text() : entry.name;
         }
     }
-    return std::to_string(static_cast<long long>(en));
+    if (const std::string_view name = EnumName(en); !name.empty()) return std::string(name);
+    return std::to_string(+static_cast<std::underlying_type_t<E>>(en));
 }
 
 template <class Dictionary>

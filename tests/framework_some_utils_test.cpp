@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/demo_step_mgr.h"
+#include "framework/random_cell.h"
 #include "framework/some_ex_fun.h"
 #include "framework/some_utils.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
+#include "ui/message_tip.h"
+#include "ui/ui_type.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -200,17 +206,31 @@ inline const VUtils::EnumTable<Fruit>& EnumTableOf(Fruit) {
     return table;
 }
 enum class Undescribed { One = 1 };
+enum class Narrow : std::int8_t { Lowest = -128, Highest = 127 };
+enum class Wide : std::uint64_t { Small = 3, Huge = 1000 };
 }  // namespace fruit
 
 namespace {
 
 TEST(EnumHelperTest, DisTxtPrefersTheDisplayTextThenTheName) {
     using fruit::Fruit;
-    EXPECT_EQ(DisTxt(Fruit::Apple), "苹果");
-    EXPECT_EQ(DisTxt(Fruit::Pear), "Pear");
-    EXPECT_EQ(DisTxt(Fruit::Plum), "7");  // not in the table
-    EXPECT_EQ(DisTxt(static_cast<Fruit>(9)), "9");
-    EXPECT_EQ(DisTxt(fruit::Undescribed::One), "1");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {DisTxt(Fruit::Apple), "苹果"},
+        {DisTxt(Fruit::Pear), "Pear"},
+        {DisTxt(Fruit::Plum), "Plum"},  // not in the table
+        {DisTxt(static_cast<Fruit>(9)), "9"},
+        {DisTxt(fruit::Undescribed::One), "One"},
+        {DisTxt(fruit::Narrow::Lowest), "Lowest"},
+        {DisTxt(fruit::Narrow::Highest), "Highest"},
+        {DisTxt(fruit::Wide::Small), "Small"},
+        {DisTxt(fruit::Wide::Huge), "1000"},  // past the values looked up
+        // The framework's own enumerations, none with a table.
+        {DisTxt(SpecialStepType::MoveEnd), "MoveEnd"},
+        {DisTxt(RandomType::Probility), "Probility"},
+        {DisTxt(UIFormsShowMode::HideOther), "HideOther"},
+        {DisTxt(HotUpdateScripts::UIFramework::Base::MessageTip::EventId::No), "No"},
+    };
+    for (const auto& [got, wanted] : cases) EXPECT_EQ(got, wanted);
     EXPECT_EQ(ToInt(Fruit::Plum), 7);
 }
 
