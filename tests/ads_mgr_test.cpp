@@ -332,6 +332,21 @@ TEST_F(AdMgrTest, NoVideoReadyRefusesWithoutCountingButArmsAGap) {
     EXPECT_TRUE(ads().allowPlay);
 }
 
+// The SDK holds a video, but no cached callback has set the flag: the SDK is
+// not asked for it, nothing is counted and the video stays for later.
+TEST_F(AdMgrTest, AVideoTheManagerWasNotToldOfIsNotShown) {
+    StartWithVideo();
+    slot().rewardVideoAdLoadSuccess = false;
+    Play();
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"广告还没准备好"});
+    EXPECT_EQ(SaveData::Ins().adTimes, 0);
+    EXPECT_TRUE(ads().allowPlay);
+    EXPECT_TRUE(adsdk::AdSdk::IsRewardVideoReady());
+    Advance(1);
+    EXPECT_EQ(Lines("MyRewardAdInteractListener/OnAdShow()/"), 0);
+    EXPECT_EQ(rewards, 0);
+}
+
 TEST_F(AdMgrTest, AFailedShowStillCountsAndLoadsAtOnce) {
     StartWithVideo();
     Change([](auto& b) { b.showFails = true; });
@@ -357,6 +372,17 @@ TEST_F(AdMgrTest, ShowOutcomesPayOnlyAVerifiedRewardAndOnlyOnce) {
         std::vector<std::string> logged;
     };
     const std::vector<Case> cases = {
+        {"simple report",
+         [](auto& b) { b.rewardCallbacks = adsdk::RewardCallbacks::Simple; },
+         1,
+         {"奖励验证：true"}},
+        {"simple report, not verified",
+         [](auto& b) {
+             b.rewardCallbacks = adsdk::RewardCallbacks::Simple;
+             b.rewardVerified = false;
+         },
+         0,
+         {"奖励验证：false"}},
         {"reward reported twice",
          [](auto& b) { b.rewardCallbacks = adsdk::RewardCallbacks::Both; },
          1,
@@ -427,12 +453,17 @@ TEST_F(AdMgrTest, TheVideoScreenRewardsOnlyAfterItsCountdown) {
     struct Case {
         const char* name;
         double watchSeconds;
+        double pausedSeconds;  // then paused for this long, and watched on
+        double watchOnSeconds;
         std::string countdownText;
         int rewards;
     };
     const std::vector<Case> cases = {
-        {"closed early", 2.0, "剩余 3 秒", 0},
-        {"closed after the countdown", 5.05, "奖励已到手", 1},
+        {"closed early", 2.0, 0, 0, "剩余 3 秒", 0},
+        {"closed after the countdown", 5.05, 0, 0, "奖励已到手", 1},
+        // The countdown stands still in the background.
+        {"paused 1.5 s in for 4 s", 1.5, 4, 0, "剩余 4 秒", 0},
+        {"paused, then watched to the end", 1.5, 4, 3.55, "奖励已到手", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,6 +480,12 @@ TEST_F(AdMgrTest, TheVideoScreenRewardsOnlyAfterItsCountdown) {
         plat::Text* countdown = screen->Find("CountdownTxt")->GetComponent<plat::Text>();
         EXPECT_EQ(countdown->text(), "剩余 5 秒");
         Advance(c.watchSeconds);
+        if (c.pausedSeconds > 0) {
+            engine_->NotifyPause(true);
+            Advance(c.pausedSeconds);
+            engine_->NotifyPause(false);
+            Advance(c.watchOnSeconds);
+        }
         EXPECT_EQ(countdown->text(), c.countdownText);
 
         plat::Node* close = engine_->FindByPath("Canvas/AdVideo/CloseBtn");

@@ -189,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaminaSpendTest,
                          ::testing::Values(SpendCase{"OverspendIsRefused", -3, false, 2, 100},
                                            SpendCase{"SpendAll", -2, true, 0, 100},
                                            SpendCase{"AddKeepsTheCount", 1, true, 3, 100},
+                                           SpendCase{"AddExactlyToTheMaximum", 3, true, 5, 0},
                                            SpendCase{"AddPastTheMaximum", 10, true, 5, 0}),
                          [](const ::testing::TestParamInfo<SpendCase>& info) {
                              return info.param.name;

@@ -200,21 +200,32 @@ TEST_F(GameFlowTest, EnteringFromTheChooserClosesItWithoutSliding) {
     EXPECT_FALSE(Active(kLevel));
 }
 
-TEST_F(GameFlowTest, PassingLevelTenReturnsToTheTitle) {
-    SaveData::Ins().maxLvl = 10;
-    Tap(kStart + "/StartBtn");
-    Advance(0.5);
-    AcceptGate();
-    ASSERT_TRUE(PumpUntil([this] { return Active(Picture(10)); }));
-    Advance(0.5);
-    FindAllSpots(10);
-    ASSERT_TRUE(Active(kPass));
-    Tap(kPass + "/NextBtn");
-    Advance(0.25);
-    EXPECT_FALSE(Active(kLevel));
-    EXPECT_FALSE(Active(kTip));
-    EXPECT_TRUE(Active(kStart));
-    EXPECT_EQ(SaveData::Ins().maxLvl, 10);
+TEST_F(GameFlowTest, NextAfterLevelNineLeadsToTheGateAndAfterLevelTenToTheTitle) {
+    for (const int lvl : {9, 10}) {
+        SCOPED_TRACE("level " + std::to_string(lvl));
+        Restart();
+        SaveData::Ins().maxLvl = lvl;
+        Tap(kStart + "/StartBtn");
+        Advance(0.5);
+        AcceptGate();
+        ASSERT_TRUE(PumpUntil([this, lvl] { return Active(Picture(lvl)); }));
+        Advance(0.5);
+        FindAllSpots(lvl);
+        ASSERT_TRUE(Active(kPass));
+        Tap(kPass + "/NextBtn");
+        Advance(0.25);
+        // Level 10 waits behind its gate over the finished level 9; after it, the title.
+        const bool last = lvl == 10;
+        EXPECT_EQ(Active(kLevel), !last);
+        EXPECT_EQ(Active(kTip), !last);
+        if (last) {
+            EXPECT_TRUE(Active(kStart));
+        } else {
+            EXPECT_EQ(TextAt(kTip + "/ContentTxt"), kGateContent);
+            EXPECT_EQ(TextAt(kLevel + "/lvlText"), "第9关");
+        }
+        EXPECT_EQ(SaveData::Ins().maxLvl, 10);
+    }
 }
 
 TEST_F(GameFlowTest, ReplayingAnOpenLevelKeepsTheHigherMaxLvl) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/some_ex_fun.h"
+#include "game/level_panel.h"
 #include "platform/resources.h"
 #include "platform/tween.h"
 #include "ui/base_panel.h"
@@ -122,6 +124,19 @@ TEST_F(PanelTest, DuplicateNamesKeepTheFirstFoundAndBothButtonsWork) {
     Tap(direct);
     Tap(nested);
     EXPECT_EQ(panel.clickedNodes, (std::vector<plat::Node*>{&direct, &nested}));
+}
+
+// A panel may leave buttons out of the wiring: a spot in the level panel
+// counts its own taps and is never one of the panel's buttons.
+TEST_F(PanelTest, LevelPanelWiresItsButtonsButNotItsSpots) {
+    nlohmann::json spot = ButtonNode("Spot1", 0, -500);
+    spot["components"].push_back({{"type", "CirclePreSc"}});
+    res_.Write("Vantle/Prefab/UIPanel/LevelPanel.json",
+               PanelTree("LevelPanel", "LevelPanel", {ButtonNode("TipBtn", 0, 500), spot}));
+    const LevelPanel* panel = UIMgr::GU<LevelPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(VUtils::SomeExFun::ConvertKeysToList(panel->buttonDic),
+              std::vector<std::string>{"TipBtn"});
 }
 
 TEST_F(PanelTest, ButtonInactiveAtCreationWorksOnceActivated) {
