@@ -187,13 +187,16 @@ class Node final : public Object {
     // go on below the node it was given.
     template <class F>
     void WalkSubtree(F&& visit) const {
-        std::vector<Node*> stack{const_cast<Node*>(this)};
+        std::vector<Node*> stack;  // stays unallocated for a leaf
+        auto goBelow = [&stack](const Node& n) {
+            for (auto it = n.children_.rbegin(); it != n.children_.rend(); ++it)
+                if (*it) stack.push_back(it->get());
+        };
+        if (visit(const_cast<Node&>(*this))) goBelow(*this);
         while (!stack.empty()) {
             Node* n = stack.back();
             stack.pop_back();
-            if (!visit(*n)) continue;
-            for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
-                if (*it) stack.push_back(it->get());
+            if (visit(*n)) goBelow(*n);
         }
     }
     template <class T>
