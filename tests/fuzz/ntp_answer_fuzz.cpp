@@ -79,7 +79,8 @@ class FuzzedServer {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static FuzzedServer server;
+    // Never destroyed: its thread serves until the process ends.
+    static FuzzedServer& server = *new FuzzedServer;
     server.SetDatagram(data, size);
     NetworkTime& clock = NetworkTime::Ins();
     SetTimeServer("127.0.0.1", server.port());
