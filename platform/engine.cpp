@@ -142,8 +142,9 @@ void Engine::AddPreFrameService(std::function<void()> service) {
 void Engine::Step(double realDeltaSeconds) {
     Time::BeginFrame(realDeltaSeconds);
     ++frameCount_;
-    // By index, each one a copy: a service may add another one while it runs.
-    for (std::size_t i = 0; i < preFrameServices_.size(); ++i) {
+    // By index, each one a copy: a service may add another one, which starts next frame.
+    const std::size_t services = preFrameServices_.size();
+    for (std::size_t i = 0; i < services; ++i) {
         const std::function<void()> service = preFrameServices_[i];
         GuardedCall("pre-frame service failed: ", nullptr, service);
     }

@@ -513,6 +513,23 @@ TEST_F(Lifecycle, PauseResumeAndQuitReachEveryLiveComponent) {
                               "Kept:quit"}));
 }
 
+TEST_F(Lifecycle, APreFrameServiceMayAddOthersWhichStartNextFrame) {
+    std::vector<std::string> order;
+    bool added = false;
+    engine().AddPreFrameService([&] {
+        order.push_back("first");
+        if (added) return;
+        added = true;
+        for (int i = 0; i < 8; ++i)  // enough to move the list
+            engine().AddPreFrameService([&] { order.push_back("later"); });
+    });
+    engine().AddPreFrameService([&] { order.push_back("second"); });
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    Frames(1);
+    EXPECT_EQ(order.size(), 12u);
+}
+
 // ---------------- routines ----------------
 
 TEST_F(Lifecycle, EverySecondRoutineFollowsRealTimeUntilItsOwnerGoes) {
