@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/json_rows.h"
@@ -59,10 +60,29 @@ TEST(FieldTable, JsonRoundTrip) {
 TEST(FieldTable, JsonValuesMustFitTheirField) {
     EXPECT_EQ(plat::JsonValueAs<float>(nlohmann::json(2)), 2.0f);
     EXPECT_EQ(plat::JsonValueAs<int>(nlohmann::json(-2147483648LL)), -2147483647 - 1);
-    for (const char* bad : {"3.5", "1e10", "2147483648", "\"7\"", "true", "null"})
+    // A number with a whole value is that whole number, however it is written.
+    EXPECT_EQ(plat::JsonValueAs<int>(nlohmann::json::parse("7.0")), 7);
+    EXPECT_EQ(plat::JsonValueAs<int>(nlohmann::json::parse("-2147483648.0")), -2147483647 - 1);
+    EXPECT_EQ(plat::JsonValueAs<int>(nlohmann::json::parse("2147483647.0")), 2147483647);
+    EXPECT_EQ(plat::JsonValueAs<std::uint8_t>(nlohmann::json::parse("2.55e2")), 255);
+    for (const char* bad :
+         {"3.5", "1e10", "2147483648", "2147483648.0", "-2147483649.0", "\"7\"", "true", "null"})
         EXPECT_THROW(plat::JsonValueAs<int>(nlohmann::json::parse(bad)), std::runtime_error) << bad;
+    for (const char* bad : {"256.0", "-1.0", "0.5"})
+        EXPECT_THROW(plat::JsonValueAs<std::uint8_t>(nlohmann::json::parse(bad)),
+                     std::runtime_error)
+            << bad;
     EXPECT_THROW(plat::JsonValueAs<bool>(nlohmann::json(1)), std::runtime_error);
     EXPECT_THROW(plat::JsonValueAs<std::string>(nlohmann::json(1)), nlohmann::json::exception);
+}
+
+TEST(FieldTable, UnknownKeysFailOrAreSkippedAsAsked) {
+    const nlohmann::json json = nlohmann::json::parse(R"({"Id": 7, "extra": 1})");
+    LevelRow row;
+    EXPECT_THROW(plat::FromJson(json, row, plat::MissingField::KeepValue), std::runtime_error);
+    EXPECT_EQ(row.Id, LevelRow{}.Id) << "refused before any field is set";
+    plat::FromJson(json, row, plat::MissingField::KeepValue, plat::UnknownKey::Ignore);
+    EXPECT_EQ(row.Id, 7);
 }
 
 TEST(JsonRows, ReadsRowsInOrderKeepingDefaultsForMissingKeys) {
