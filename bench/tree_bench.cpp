@@ -32,7 +32,10 @@ std::string TreeText(Shape shape, int nodes) {
         for (int i = 0; i < nodes; ++i) text += "]}";
     } else {
         text = R"({"name": "Row", "size": [40, 40], "children": [)";
-        for (int i = 0; i < nodes; ++i) text += (i ? "," : "") + std::string(R"({"name": "N"})");
+        for (int i = 0; i < nodes; ++i) {
+            if (i) text += ',';
+            text += R"({"name": "N"})";
+        }
         text += "]}";
     }
     return text;
