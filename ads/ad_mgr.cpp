@@ -20,8 +20,8 @@ void LoadLater(float seconds) {
 }  // namespace
 
 void AdMgr::Init() {
-    // Made here, on the main thread, before any callback needs it; the host
-    // drains it every frame.
+    // Made here, on the main thread, before any callback needs it; it is
+    // drained every frame.
     adsdk::MainThreadDispatcher::Instance();
     setupMSDK();
     LoadLater(FIRST_LOAD_DELAY);

@@ -25,11 +25,12 @@ class AdMgr : public VSingleton<AdMgr> {
 
     std::function<void()> rewardSucc;  // reward of the last accepted request, until paid
     // Shared with the listeners the SDK still holds, which may outlive the manager.
-    const std::shared_ptr<RewardAd> rewardVideo = std::make_shared<RewardAd>();
+    const std::shared_ptr<RewardAd> rewardVideo = std::make_shared<RewardAd>(RewardAd::Actions{
+        [] { return rewardVideoNormalCode; }, &AdMgr::OnClose, &AdMgr::OnReward, &AdMgr::Reload});
     bool allowPlay = false;  // false before Init and from a shown video to the end of its gap
 
     // Start-up, on the main thread: sets the SDK up and loads the first video 2 s later.
-    // Whoever runs the frames drains the SDK's main-thread dispatcher (the host does).
+    // Whoever runs the frames drains the SDK's main-thread dispatcher (app/main.cpp does).
     void Init();
     // Main thread. Refuses with a toast (cap, gap, no video); otherwise counts
     // the video, saves the record and shows it. rewardCall runs later on the

@@ -1,6 +1,5 @@
 #include "ads/reward_ad.h"
 
-#include "ads/ad_mgr.h"
 #include "platform/log.h"
 #include "ui/tip_word_sc.h"
 
@@ -18,9 +17,9 @@ std::string CodeAndMessage(int code, const std::string& message) {
 }  // namespace
 
 void RewardAd::LoadNormalRewardAdV() {
-    plat::Log::Info("RewardAd/LoadNormalRewardAdV()/加载普通竖屏激励视频：" +
-                    AdMgr::rewardVideoNormalCode);
-    LoadRewardAd(AdMgr::rewardVideoNormalCode, false);
+    const std::string code = actions.normalSlotCode();
+    plat::Log::Info("RewardAd/LoadNormalRewardAdV()/加载普通竖屏激励视频：" + code);
+    LoadRewardAd(code, false);
 }
 
 void RewardAd::LoadRewardAd(const std::string& unitID, bool getExpress) {
@@ -44,7 +43,7 @@ void RewardAd::ShowRewardAd(const std::function<void()>& playCall) {
 void RewardAdListener::OnError(int code, const std::string& message) {
     plat::Log::Error("RewardAdListener/OnError()/激励视频加载失败：" +
                      CodeAndMessage(code, message));
-    AdMgr::Reload();
+    example->actions.reload();
 }
 
 void RewardAdListener::OnRewardVideoAdLoad(const adsdk::RewardVideoAd& ad) {
@@ -77,7 +76,7 @@ void MyRewardAdInteractListener::OnAdVideoBarClick() {
 void MyRewardAdInteractListener::OnAdClose() {
     plat::Log::Info("MyRewardAdInteractListener/OnAdClose()/激励视频已关闭");
     example->rewardVideoAdLoadSuccess = false;
-    AdMgr::OnClose();
+    example->actions.onClose();
 }
 
 void MyRewardAdInteractListener::OnVideoComplete() {
@@ -91,12 +90,12 @@ void MyRewardAdInteractListener::OnVideoError(int errCode, const std::string& er
 
 void MyRewardAdInteractListener::OnRewardVerify(bool rewardVerify) {
     plat::Log::Info("MyRewardAdInteractListener/OnRewardVerify()/奖励验证：" + YesNo(rewardVerify));
-    if (rewardVerify) AdMgr::OnReward();
+    if (rewardVerify) example->actions.onReward();
 }
 
 void MyRewardAdInteractListener::OnRewardVerify(bool rewardVerify,
                                                 const adsdk::RewardInfo& rewardInfo) {
-    if (rewardVerify) AdMgr::OnReward();
+    if (rewardVerify) example->actions.onReward();
     plat::Log::Info("MyRewardAdInteractListener/OnRewardVerify()/奖励验证：" + YesNo(rewardVerify) +
                     "，奖励名称：" + rewardInfo.rewardName + "，奖励数量：" +
                     std::to_string(rewardInfo.rewardAmount) + "，交易号：" + rewardInfo.tradeId +

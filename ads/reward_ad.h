@@ -12,11 +12,22 @@
 
 class RewardAd : public std::enable_shared_from_this<RewardAd> {
   public:
+    // What the slot asks of whoever owns it. Given once, at construction, and
+    // called from the SDK's thread too: each must only post its work.
+    struct Actions {
+        std::function<std::string()> normalSlotCode;  // main thread
+        std::function<void()> onClose;                // a video was closed
+        std::function<void()> onReward;               // a verified reward
+        std::function<void()> reload;                 // a load failed
+    };
+    explicit RewardAd(Actions actions) : actions(std::move(actions)) {}
+    const Actions actions;
+
     // A video is loaded and cached by the SDK and not yet shown. Written on
     // the SDK's thread, read on the main thread.
     std::atomic<bool> rewardVideoAdLoadSuccess{false};
 
-    // Loads the normal vertical reward video of the slot AdMgr::rewardVideoNormalCode.
+    // Loads the normal vertical reward video of the slot actions.normalSlotCode names.
     void LoadNormalRewardAdV();
     // getExpress is not used.
     void LoadRewardAd(const std::string& unitID, bool getExpress);

@@ -49,9 +49,11 @@ int Run(const app::Options& options) {
 
     const bool headless = options.headless;
     plat::Engine engine(resDir, headless);
-    // Before the host's drain of the SDK's dispatcher: each headless frame sees
-    // every SDK callback that earlier frames caused, the same on every run.
+    // The ad SDK's main-thread work runs at the start of every frame. Headless,
+    // its thread finishes first, so each frame sees every callback that earlier
+    // frames caused, the same on every run.
     if (headless) engine.AddPreFrameService([] { plat::adsdk::AdSdk::WaitUntilIdle(5); });
+    engine.AddPreFrameService([] { plat::adsdk::MainThreadDispatcher::Instance().Drain(); });
     plat::Host host(engine, headless ? plat::Host::Mode::Headless : plat::Host::Mode::Window);
     // The ad SDK's thread ends before the scene does: its callbacks reach the game.
     struct AdSdkStop {

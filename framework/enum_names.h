@@ -16,14 +16,14 @@ namespace VUtils {
 namespace enum_names {
 
 // A plain pointer: a std::string_view result would add its own typedef to g++'s text.
+// Kept tiny: it is made once for every value looked up, and the parsing is not.
 template <auto V>
 const char* Signature() {
     return __PRETTY_FUNCTION__;
 }
 
-template <auto V>
-std::string_view DeclaredName() {
-    std::string_view text = Signature<V>();
+// The name a signature spells for its value; empty for a number with no name.
+inline std::string_view NameInSignature(std::string_view text) {
     const std::size_t at = text.rfind("V = ");
     if (at == std::string_view::npos) return {};
     text = text.substr(at + 4);
@@ -47,15 +47,21 @@ struct Range {
 };
 
 template <class E, std::size_t... I>
-std::array<std::string_view, sizeof...(I)> NamesOf(std::index_sequence<I...>) {
-    return {DeclaredName<static_cast<E>(Range<E>::first + static_cast<long long>(I))>()...};
+std::array<const char*, sizeof...(I)> SignaturesOf(std::index_sequence<I...>) {
+    return {Signature<static_cast<E>(Range<E>::first + static_cast<long long>(I))>()...};
 }
 
 // Read once, at the first look-up.
 template <class E>
 const auto& Names() {
-    static const auto names =
-        NamesOf<E>(std::make_index_sequence<Range<E>::last - Range<E>::first + 1>{});
+    constexpr std::size_t count = Range<E>::last - Range<E>::first + 1;
+    static const auto names = [] {
+        const std::array<const char*, count> signatures =
+            SignaturesOf<E>(std::make_index_sequence<count>{});
+        std::array<std::string_view, count> result;
+        for (std::size_t i = 0; i < count; ++i) result[i] = NameInSignature(signatures[i]);
+        return result;
+    }();
     return names;
 }
 

@@ -6,7 +6,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -45,9 +44,6 @@ Host::Host(Engine& engine, Mode mode) : engine_(engine), mode_(mode) {
         SDL_QuitSubSystem(sdlSystems_);
         throw;
     }
-    // The ad SDK's main-thread work runs at the start of every frame.
-    adsdk::MainThreadDispatcher& dispatcher = adsdk::MainThreadDispatcher::Instance();
-    engine_.AddPreFrameService([&dispatcher] { dispatcher.Drain(); });
 }
 
 Host::~Host() {

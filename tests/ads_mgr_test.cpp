@@ -57,7 +57,7 @@ class AdMgrTest : public ::testing::Test {
                                          (std::string(AdVideoScreenSc::PREFAB_PATH) + ".json")));
         engine_ = std::make_unique<plat::Engine>(res_.root(), true);
         ASSERT_TRUE(engine_->LoadScene("Scenes/AdTest"));
-        // As the host does.
+        // As the game does.
         engine_->AddPreFrameService([] { dispatcher().Drain(); });
         dispatcher().Clear();
         SaveData::Ins().Dispose();

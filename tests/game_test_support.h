@@ -77,7 +77,7 @@ class GameTest : public ::testing::Test {
         fast.playSeconds = 0;
         adsdk::AdSdk::SetBehaviour(fast);
         engine_ = std::make_unique<plat::Engine>(ResRoot(), true);
-        // As the host does: the SDK's main-thread work at the start of every frame.
+        // As the game does: the SDK's main-thread work at the start of every frame.
         engine_->AddPreFrameService([] { adsdk::MainThreadDispatcher::Instance().Drain(); });
         ASSERT_TRUE(engine_->LoadScene("Scenes/Main"));
         Advance(0.25);  // the delayed time query, then the title panel
