@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ad_modes.h"
+#include "app/components.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "data/network_time.h"
@@ -48,6 +49,7 @@ int Run(const app::Options& options) {
     }
 
     const bool headless = options.headless;
+    app::RegisterComponents();
     plat::Engine engine(resDir, headless);
     // The ad SDK's main-thread work runs at the start of every frame. Headless,
     // its thread finishes first, so each frame sees every callback that earlier

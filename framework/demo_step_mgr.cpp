@@ -1,9 +1,6 @@
 #include "framework/demo_step_mgr.h"
 
 #include "framework/cfg_mgr_example.h"
-#include "platform/resources.h"
-
-REGISTER_COMPONENT(DemoMainParSc);
 
 void DemoMainParSc::Configure(const nlohmann::json& settings) {
     demoPart = static_cast<DemoPart>(settings.value("demoPart", static_cast<int>(demoPart)));

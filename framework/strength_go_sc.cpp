@@ -8,9 +8,6 @@
 #include "data/network_time.h"
 #include "data/time_helper.h"
 #include "framework/event_bus.h"
-#include "platform/resources.h"
-
-REGISTER_COMPONENT(StrengthGOSc);
 
 namespace {
 std::int32_t ClampToInt32(std::int64_t value) {

@@ -112,5 +112,3 @@ void AdVideoPresenter::PresentVideo(float countdownSeconds, plat::adsdk::CloseVi
     }
     screen->Play(countdownSeconds, std::move(close));
 }
-
-REGISTER_COMPONENT(AdVideoScreenSc);

@@ -6,7 +6,6 @@
 #include "framework/some_ex_fun.h"
 #include "game/level_panel.h"
 #include "platform/log.h"
-#include "platform/resources.h"
 #include "ui/tip_word_sc.h"
 #include "ui/ui_mgr.h"
 
@@ -67,6 +66,3 @@ void LvlCellSc::OnTap() {
         },
         nullptr);
 }
-
-REGISTER_COMPONENT(ChoosePanel);
-REGISTER_COMPONENT(LvlCellSc);

@@ -147,5 +147,3 @@ void LevelPanel::PassLvl() {
         },
         nullptr);
 }
-
-REGISTER_COMPONENT(LevelPanel);

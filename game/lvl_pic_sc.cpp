@@ -2,7 +2,6 @@
 
 #include "game/level_panel.h"
 #include "platform/log.h"
-#include "platform/resources.h"
 #include "platform/tween.h"
 #include "ui/ui_mgr.h"
 
@@ -95,7 +94,3 @@ void SpotTwinSc::MirrorSpot() {
         own->SetAlpha(spot->circle()->color().a);
     node().SetLocalScale(spot->node().localScale());
 }
-
-REGISTER_COMPONENT(CirclePreSc);
-REGISTER_COMPONENT(LvlPicSc);
-REGISTER_COMPONENT(SpotTwinSc);

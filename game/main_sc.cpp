@@ -9,7 +9,6 @@
 #include "framework/some_utils.h"
 #include "game/on_app_sc.h"
 #include "game/start_panel.h"
-#include "platform/resources.h"
 #include "ui/tip_dlg.h"
 #include "ui/ui_mgr.h"
 
@@ -49,5 +48,3 @@ void MainSc::showNetworkError() {
     // At the end of the frame: this very component is running.
     Destroy();
 }
-
-REGISTER_COMPONENT(MainSc);

@@ -1,7 +1,6 @@
 #include "game/on_app_sc.h"
 
 #include "data/save_data.h"
-#include "platform/resources.h"
 
 void OnAppSc::OnAppPause(bool paused) {
     if (paused) SaveData::Ins().Save();
@@ -10,5 +9,3 @@ void OnAppSc::OnAppPause(bool paused) {
 void OnAppSc::OnAppQuit() {
     SaveData::Ins().Save();
 }
-
-REGISTER_COMPONENT(OnAppSc);

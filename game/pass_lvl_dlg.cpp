@@ -1,7 +1,6 @@
 #include "game/pass_lvl_dlg.h"
 
 #include "game/level_panel.h"
-#include "platform/resources.h"
 #include "platform/widgets.h"
 #include "ui/ui_mgr.h"
 
@@ -29,5 +28,3 @@ void PassLvlDlg::OnBtnClick() {
     OnExit();
     if (LevelPanel* panel = UIMgr::GU<LevelPanel>()) panel->PassLvl();
 }
-
-REGISTER_COMPONENT(PassLvlDlg);

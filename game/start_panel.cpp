@@ -3,7 +3,6 @@
 #include "data/save_data.h"
 #include "game/choose_panel.h"
 #include "game/level_panel.h"
-#include "platform/resources.h"
 #include "ui/ui_mgr.h"
 
 void StartPanel::OnBtnClick() {
@@ -17,5 +16,3 @@ void StartPanel::OnBtnClick() {
         if (ChoosePanel* chooser = UIMgr::GU<ChoosePanel>()) chooser->PopUp();
     }
 }
-
-REGISTER_COMPONENT(StartPanel);

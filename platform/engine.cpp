@@ -25,6 +25,7 @@ Engine::Engine(std::string resourceRoot, bool manualClock)
       pools_(std::make_unique<PoolRegistry>()) {
     if (g_engine) throw std::logic_error("only one engine may exist at a time");
     g_engine = this;
+    RegisterPlatformComponents();
     for (Node* root : {sceneRoot_.get(), keptRoot_.get()}) {
         root->isRoot_ = true;
         root->activeInHierarchy_ = true;

@@ -86,6 +86,4 @@ ObjectPool* PoolRegistry::Get(const std::string& name) const {
     return it == pools_.end() ? nullptr : it->second.get();
 }
 
-REGISTER_COMPONENT(ObjectPool);
-
 }  // namespace plat

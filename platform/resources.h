@@ -25,16 +25,22 @@ class ComponentRegistry {
     static std::unique_ptr<Component> Create(const std::string& typeName);
 };
 
+// Makes a component class creatable from resources by its name. Each library
+// registers its classes in one call of its own (ui/components.h, ...), which
+// also registers the libraries below it; every engine has platform's.
 template <class T>
-struct ComponentRegistration {
-    ComponentRegistration() {
-        ComponentRegistry::Register(T::kTypeName, [] { return std::make_unique<T>(); });
-    }
-};
+void RegisterComponent() {
+    ComponentRegistry::Register(T::kTypeName, [] { return std::make_unique<T>(); });
+}
+// The widgets and the object pool.
+void RegisterPlatformComponents();
 
-// Makes a component class creatable from resources by its name.
-#define REGISTER_COMPONENT(ClassName) \
-    static const ::plat::ComponentRegistration<ClassName> registration_##ClassName
+// For a program's own object files (tests): registers the class at start.
+#define REGISTER_COMPONENT(ClassName)                 \
+    static const bool registration_##ClassName = [] { \
+        ::plat::RegisterComponent<ClassName>();       \
+        return true;                                  \
+    }()
 
 struct Prefab {
     std::string path;

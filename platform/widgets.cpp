@@ -6,7 +6,6 @@
 
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "platform/resources.h"
 
 namespace plat {
 
@@ -194,14 +193,5 @@ nlohmann::json ListLayout::Settings() const {
             {"spacing", {spacing.x, spacing.y}},
             {"paddingTop", paddingTop}};
 }
-
-REGISTER_COMPONENT(Image);
-REGISTER_COMPONENT(Text);
-REGISTER_COMPONENT(RichText);
-REGISTER_COMPONENT(Button);
-REGISTER_COMPONENT(Toggle);
-REGISTER_COMPONENT(RectMask);
-REGISTER_COMPONENT(ScrollView);
-REGISTER_COMPONENT(ListLayout);
 
 }  // namespace plat

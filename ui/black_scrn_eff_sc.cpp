@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/log.h"
-#include "platform/resources.h"
 #include "platform/tween.h"
 #include "ui/ui_mgr.h"
 
@@ -48,5 +47,3 @@ void BlackScrnEffSc::FadeOut() {
         if (self && ui.uiPool) ui.uiPool->Despawn(self->node());
     });
 }
-
-REGISTER_COMPONENT(BlackScrnEffSc);

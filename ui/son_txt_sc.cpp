@@ -1,7 +1,6 @@
 #include "ui/son_txt_sc.h"
 
 #include "platform/log.h"
-#include "platform/resources.h"
 
 void SonTxtSc::OnCreated() {
     Txt = node().GetComponentInChildren<plat::RichText>();
@@ -15,5 +14,3 @@ void SonTxtSc::SetTxt(const std::string& s) {
     }
     Txt->SetText(s);
 }
-
-REGISTER_COMPONENT(SonTxtSc);

@@ -1,10 +1,6 @@
 #include "ui/stack_demo_panels.h"
 
-#include "platform/resources.h"
 #include "ui/ui_mgr_old.h"
-
-REGISTER_COMPONENT(GamePanel);
-REGISTER_COMPONENT(StartPage);
 
 GamePanel::GamePanel() {
     CurrentUIType().uiFormsType = UIFormsType::PopUp;

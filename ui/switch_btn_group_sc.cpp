@@ -1,7 +1,5 @@
 #include "ui/switch_btn_group_sc.h"
 
-#include "platform/resources.h"
-
 void SwitchBtnGroupSc::Configure(const nlohmann::json& settings) {
     btnNames = settings.value("btnNames", btnNames);
 }
@@ -9,5 +7,3 @@ void SwitchBtnGroupSc::Configure(const nlohmann::json& settings) {
 nlohmann::json SwitchBtnGroupSc::Settings() const {
     return {{"btnNames", btnNames}};
 }
-
-REGISTER_COMPONENT(SwitchBtnGroupSc);

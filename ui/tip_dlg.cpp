@@ -2,7 +2,6 @@
 
 #include "framework/some_ex_fun.h"
 #include "platform/log.h"
-#include "platform/resources.h"
 #include "platform/tween.h"
 
 using namespace VUtils::SomeExFun;
@@ -55,5 +54,3 @@ void TipDlg::OnBtnClick() {
         CloseView();
     }
 }
-
-REGISTER_COMPONENT(TipDlg);

@@ -2,7 +2,6 @@
 
 #include "framework/some_utils.h"
 #include "platform/log.h"
-#include "platform/resources.h"
 #include "ui/switch_btn_group_sc.h"
 
 void ToggleBtnSc::Configure(const nlohmann::json& settings) {
@@ -60,5 +59,3 @@ void ToggleBtnSc::OnValueChanged(bool value) {
 void ToggleBtnSc::UpdateView() {
     if (Callback call = onUpdateView) call(*this);
 }
-
-REGISTER_COMPONENT(ToggleBtnSc);

@@ -1,9 +1,5 @@
 #include "ui/ui_camera.h"
 
-#include "platform/resources.h"
-
-REGISTER_COMPONENT(UICamera);
-
 void UICamera::Configure(const nlohmann::json& settings) {
     depth = settings.value("depth", depth);
 }

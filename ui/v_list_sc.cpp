@@ -12,5 +12,3 @@ void VListSc::updateView() {
         node(), viewList, firstCell, dataList.size(), "VListSc",
         [this](VCellParSc& cell, std::size_t i) { cell.Init(dataList[i], *this); });
 }
-
-REGISTER_COMPONENT(VListSc);

@@ -3,7 +3,6 @@
 #include "framework/some_utils.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/resources.h"
 #include "ui/list_rows.h"
 
 void CellSc::InitInnerBtn() {
@@ -43,6 +42,3 @@ void VScrollListSc::updateView() {
                                       cell.init(dataList[i]);
                                   });
 }
-
-REGISTER_COMPONENT(CellSc);
-REGISTER_COMPONENT(VScrollListSc);

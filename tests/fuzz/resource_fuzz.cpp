@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/components.h"
 #include "data/network_time.h"
 #include "fuzz_support.h"
 #include "platform/engine.h"
@@ -24,6 +25,7 @@ plat::Engine& FuzzEngine() {
         plat::SaveStore::SetFolder(fuzzsupport::ScratchFolder() / "save");
         SetTimeServer("127.0.0.1", 9);
         NetworkTime::Ins().receiveTimeoutMs = 10;
+        app::RegisterComponents();
         return std::make_unique<plat::Engine>((fuzzsupport::ScratchFolder() / "res").string(),
                                               true);
     }();

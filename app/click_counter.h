@@ -1,8 +1,9 @@
+#pragma once
 // Demo behaviour of the test scene res/Test/Hello: a button that counts its
 // clicks in its caption, to see taps arrive in a window or in a script.
 #include <string>
 
-#include "platform/resources.h"
+#include "platform/scene.h"
 #include "platform/widgets.h"
 
 namespace app {
@@ -27,7 +28,5 @@ class ClickCounterSc : public plat::Component {
     }
     int clicks_ = 0;
 };
-
-REGISTER_COMPONENT(ClickCounterSc);
 
 }  // namespace app
