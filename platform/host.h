@@ -21,8 +21,8 @@ class Host {
   public:
     enum class Mode { Window, Headless };
     static constexpr double kFrameSeconds = 1.0 / 60;
-    static constexpr int kWindowWidth = 540;
-    static constexpr int kWindowHeight = 960;
+    static constexpr int kWindowWidth = kDesignWidth / 2;
+    static constexpr int kWindowHeight = kDesignHeight / 2;
 
     // Headless needs an engine on the manual clock. Throws std::runtime_error
     // when SDL, the window or the font cannot be had.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/design.h"
 #include "platform/image_file.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -27,9 +28,6 @@ namespace plat {
 class Engine;
 class Node;
 
-inline constexpr int kDesignWidth = 1080;
-inline constexpr int kDesignHeight = 1920;
-
 // Frees SDL objects held in unique_ptr.
 struct SdlDeleter {
     void operator()(SDL_Renderer* renderer) const;
@@ -39,18 +37,6 @@ struct SdlDeleter {
 };
 template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
-
-// Where the design canvas lies in an output of a given pixel size. Design
-// coordinates have their origin at the canvas centre, y up; output pixels
-// count from the top-left corner, y down.
-struct Letterbox {
-    float scale = 1;
-    float left = 0;  // output x of the canvas's left edge
-    float top = 0;   // output y of its top edge
-    static Letterbox Fit(int outputWidth, int outputHeight);
-    Vec2 ToOutput(Vec2 design) const;
-    Vec2 ToDesign(Vec2 output) const;
-};
 
 // A stretch of text with one look.
 struct TextRun {

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/design.h"
 #include "platform/image_file.h"
 
 namespace {
+
+// Backgrounds cover the whole design canvas.
+constexpr int kScreenW = plat::kDesignWidth;
+constexpr int kScreenH = plat::kDesignHeight;
 
 struct Art {
     std::string name;
@@ -30,6 +35,11 @@ std::string Gradient(const std::string& id, const std::string& top, const std::s
            std::to_string(y0) + "' x2='0' y2='" + std::to_string(y1) +
            "'><stop offset='0' stop-color='" + top + "'/><stop offset='1' stop-color='" + bottom +
            "'/></linearGradient></defs>";
+}
+
+std::string ScreenRect(const std::string& fill) {
+    return "<rect width='" + std::to_string(kScreenW) + "' height='" + std::to_string(kScreenH) +
+           "' fill='" + fill + "'/>";
 }
 
 // A pill button with a darker lip below, in the look of the title panel's buttons.
@@ -72,13 +82,13 @@ std::vector<Art> Pictures() {
     // The level panel's background: a calm sky-to-meadow wash behind the pictures.
     {
         std::string dots;
-        for (int y = 60; y < 1920; y += 150)
-            for (int x = (y / 150) % 2 ? 40 : 115; x < 1080; x += 150)
+        for (int y = 60; y < kScreenH; y += 150)
+            for (int x = (y / 150) % 2 ? 40 : 115; x < kScreenW; x += 150)
                 dots += "<circle cx='" + std::to_string(x) + "' cy='" + std::to_string(y) +
                         "' r='14' fill='#FFFFFF' fill-opacity='0.35'/>";
-        art.push_back({"LevelBg", 1080, 1920,
-                       Gradient("bg", "#BFE6FF", "#DDF3D2", 0, 1920) +
-                           "<rect width='1080' height='1920' fill='url(#bg)'/>" + dots});
+        art.push_back(
+            {"LevelBg", kScreenW, kScreenH,
+             Gradient("bg", "#BFE6FF", "#DDF3D2", 0, kScreenH) + ScreenRect("url(#bg)") + dots});
     }
 
     art.push_back({"TitleBar", 1040, 170,
@@ -106,9 +116,8 @@ std::vector<Art> Pictures() {
                    "stroke-width='5'/>"});
 
     // The chooser: sky, two hills, and a soft panel behind the grid.
-    art.push_back({"ChooseBg", 1080, 1920,
-                   Gradient("sky", "#7CC8FF", "#E6F5FF", 0, 1500) +
-                       "<rect width='1080' height='1920' fill='url(#sky)'/>"
+    art.push_back({"ChooseBg", kScreenW, kScreenH,
+                   Gradient("sky", "#7CC8FF", "#E6F5FF", 0, 1500) + ScreenRect("url(#sky)") +
                        "<ellipse cx='200' cy='260' rx='150' ry='50' fill='#FFFFFF' "
                        "fill-opacity='0.8'/>"
                        "<ellipse cx='880' cy='190' rx='130' ry='44' fill='#FFFFFF' "

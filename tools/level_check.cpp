@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "data/levels.h"
+#include "platform/design.h"
 #include "platform/image_file.h"
 
 namespace levelcheck {
@@ -21,7 +22,7 @@ constexpr int kMaxSpots = 10;
 // The level panel keeps its title above and its buttons below this band.
 constexpr double kPictureBandTop = 760;
 constexpr double kPictureBandBottom = -700;
-constexpr double kDesignHalfWidth = 540;
+constexpr double kDesignHalfWidth = plat::kDesignWidth / 2.0;
 // A pixel "clearly differs" when some channel moves by this much or more.
 constexpr int kStrongDifference = 64;
 // How many clearly differing pixels make a difference a player can see.

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/design.h"
 #include "tools/level_check.h"
 
 namespace levelgen {
 namespace {
 
 // The level root fills the panel's picture band (y +760 .. -700); the copies sit in it.
-constexpr int kRootW = 1080;
+constexpr int kRootW = plat::kDesignWidth;  // full width
 constexpr int kRootH = 1460;
 constexpr int kRootY = 30;
 constexpr int kCopyY = 370;
