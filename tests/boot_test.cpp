@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_mgr.h"
+#include "case_names.h"
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "data_test_support.h"
@@ -141,6 +142,8 @@ TEST_F(BootTest, NothingHappensBeforeTheDelayedFrame) {
     EXPECT_TRUE(Active(kStart));
 }
 
+using testsupport::PrintTo;  // a case prints as its name
+
 struct FailureCase {
     const char* name;
     Answer answer;
@@ -178,9 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, BootFailureTest,
                                            FailureCase{"Unsynchronised", Answer::Unsynchronised},
                                            FailureCase{"ZeroTransmit", Answer::ZeroTransmit},
                                            FailureCase{"WrongOriginate", Answer::WrongOriginate}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 TEST_F(BootTest, NobodyListeningShowsTheNetworkError) {
     timeServer_.Stop();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "case_names.h"
 #include "data/date_time.h"
 #include "data/time_helper.h"
 #include "data_test_support.h"
@@ -99,7 +100,10 @@ TEST(LocalClock, NowIsUniversalTimeMovedIntoTheZone) {
     plat::LocalClock::SetFakeUnixTicks(std::nullopt);
 }
 
+using testsupport::PrintTo;  // a case prints as its name
+
 struct ZoneCase {
+    const char* name;
     const char* zone;
     const char* epoch;  // the local epoch in that zone
 };
@@ -137,11 +141,10 @@ TEST_P(TimeHelperInZone, CountsFromTheLocalEpoch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, TimeHelperInZone,
-                         ::testing::Values(ZoneCase{kUtcPlus8, "1970-01-01 08:00:00.000"},
-                                           ZoneCase{kUtc, "1970-01-01 00:00:00.000"}),
-                         [](const auto& info) {
-                             return std::string(info.param.zone == kUtc ? "Utc" : "UtcPlus8");
-                         });
+                         ::testing::Values(ZoneCase{"UtcPlus8", kUtcPlus8,
+                                                    "1970-01-01 08:00:00.000"},
+                                           ZoneCase{"Utc", kUtc, "1970-01-01 00:00:00.000"}),
+                         testsupport::CaseName());
 
 TEST(TimeHelper, GetTimeOfTheUnixTimeOf2020AtUtcPlus8) {
     ScopedTimeZone zone(kUtcPlus8);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "data/network_time.h"
 #include "data/time_helper.h"
 #include "data_test_support.h"
@@ -72,7 +73,10 @@ TEST_F(NetworkTimeTest, DefaultServerIsAPublicHostOnPort123) {
     EXPECT_EQ(clock.timeServerPort, 123);
 }
 
+using testsupport::PrintTo;  // a case prints as its name
+
 struct DecodeCase {
+    const char* name;
     const char* zone;
     std::uint64_t seconds;
     std::uint64_t fraction;
@@ -101,17 +105,26 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, NetworkTimeDecoding,
     ::testing::Values(
         // Half a second: initTimeSec rounds it to the even neighbour, downwards here.
-        DecodeCase{"CST-8", kNtp2020, 0x80000000, "2020-01-01 08:00:00.500", kUnix2020},
-        DecodeCase{"UTC0", kNtp2020, 0x80000000, "2020-01-01 08:00:00.500", kUnix2020 + 8 * 3600},
+        DecodeCase{"HalfASecondAtUtcPlus8", "CST-8", kNtp2020, 0x80000000,
+                   "2020-01-01 08:00:00.500", kUnix2020},
+        DecodeCase{"HalfASecondAtUtc", "UTC0", kNtp2020, 0x80000000, "2020-01-01 08:00:00.500",
+                   kUnix2020 + 8 * 3600},
         // The largest fraction adds 999 ms, never a whole second.
-        DecodeCase{"CST-8", kNtp2020, 0xFFFFFFFF, "2020-01-01 08:00:00.999", kUnix2020 + 1},
-        DecodeCase{"CST-8", kNtp2020, 0x00000001, "2020-01-01 08:00:00.000", kUnix2020},
+        DecodeCase{"LargestFraction", "CST-8", kNtp2020, 0xFFFFFFFF, "2020-01-01 08:00:00.999",
+                   kUnix2020 + 1},
+        DecodeCase{"SmallestFraction", "CST-8", kNtp2020, 0x00000001, "2020-01-01 08:00:00.000",
+                   kUnix2020},
         // Eras: seconds with the top bit set count from 1900, the others from
         // 2036-02-07 06:28:16 universal time, when the 32-bit count wraps.
-        DecodeCase{"CST-8", 0x80000000, 0, "1968-01-20 11:14:08.000", -61505152},
-        DecodeCase{"CST-8", 0xFFFFFFFF, 0, "2036-02-07 14:28:15.000", 2085978495},
-        DecodeCase{"CST-8", 0x00000000, 0x80000000, "2036-02-07 14:28:16.500", 2085978496},
-        DecodeCase{"CST-8", 0x00000001, 0, "2036-02-07 14:28:17.000", 2085978497}));
+        DecodeCase{"FirstSecondOfTheTopBitEra", "CST-8", 0x80000000, 0, "1968-01-20 11:14:08.000",
+                   -61505152},
+        DecodeCase{"LastSecondBefore2036", "CST-8", 0xFFFFFFFF, 0, "2036-02-07 14:28:15.000",
+                   2085978495},
+        DecodeCase{"First2036Second", "CST-8", 0x00000000, 0x80000000, "2036-02-07 14:28:16.500",
+                   2085978496},
+        DecodeCase{"SecondAfter2036", "CST-8", 0x00000001, 0, "2036-02-07 14:28:17.000",
+                   2085978497}),
+    testsupport::CaseName());
 
 struct RejectCase {
     const char* name;
@@ -155,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "transmit time stamp is zero"},
         RejectCase{"WrongOriginate", SntpResponder::Answer::WrongOriginate, "originate"},
         RejectCase{"NoAnswer", SntpResponder::Answer::Silent, "within 200 ms"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // Stray datagrams before the answer: the right answer from another port,
 // two runts and an answer to another request. Each kind is logged once.

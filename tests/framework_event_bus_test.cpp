@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.h"
 #include "engine_test_support.h"
 #include "framework/event_bus.h"
 #include "platform/log.h"
@@ -109,6 +110,8 @@ TEST_F(EventBusTest, RemovingTheLastHandlerRemovesTheKey) {
 }
 
 // Handlers A, B, C under one key; A does something to the bus while it runs.
+using testsupport::PrintTo;  // a case prints as its name
+
 struct DuringDispatchCase {
     const char* name;
     std::function<void(Listener& a, Listener& d)> actionOfA;
@@ -135,26 +138,28 @@ TEST_P(DuringDispatchTest, DispatchWalksTheLiveList) {
     EXPECT_EQ(journal, GetParam().calledInSecondDispatch);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DuringDispatchTest,
-    ::testing::Values(DuringDispatchCase{"RemovesItself_NextOneIsSkipped",
-                                         [](Listener& a, Listener&) {
-                                             EventManager::RemoveListener("k", a.handler());
-                                         },
-                                         {"A", "C"},
-                                         {"B", "C"}},
-                      DuringDispatchCase{"AddsD_DIsCalledAtTheEnd",
-                                         [](Listener&, Listener& d) {
-                                             EventManager::AddListener("k", d.handler());
-                                         },
-                                         {"A", "B", "C", "D"},
-                                         {"A", "B", "C", "D"}},
-                      DuringDispatchCase{
-                          "EmptiesTheMap_TheWalkedListGoesOn",
-                          [](Listener&, Listener&) { EventManager::RemoveAllListener(); },
-                          {"A", "B", "C"},
-                          {}}),
-    [](const ::testing::TestParamInfo<DuringDispatchCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DuringDispatchTest,
+                         ::testing::Values(DuringDispatchCase{"RemovesItself_NextOneIsSkipped",
+                                                              [](Listener& a, Listener&) {
+                                                                  EventManager::RemoveListener(
+                                                                      "k", a.handler());
+                                                              },
+                                                              {"A", "C"},
+                                                              {"B", "C"}},
+                                           DuringDispatchCase{"AddsD_DIsCalledAtTheEnd",
+                                                              [](Listener&, Listener& d) {
+                                                                  EventManager::AddListener(
+                                                                      "k", d.handler());
+                                                              },
+                                                              {"A", "B", "C", "D"},
+                                                              {"A", "B", "C", "D"}},
+                                           DuringDispatchCase{"EmptiesTheMap_TheWalkedListGoesOn",
+                                                              [](Listener&, Listener&) {
+                                                                  EventManager::RemoveAllListener();
+                                                              },
+                                                              {"A", "B", "C"},
+                                                              {}}),
+                         testsupport::CaseName());
 
 TEST_F(EventBusTest, HandlerAddedDuringDispatchMayGrowTheListPastItsCapacity) {
     // Many additions from inside a handler make the list reallocate under the walk.

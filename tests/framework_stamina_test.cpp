@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "case_names.h"
 #include "data/date_time.h"
 #include "data/network_time.h"
 #include "data/time_helper.h"
@@ -94,6 +95,8 @@ class StaminaTest : public testsupport::EngineTest {
     } savedClock_;
 };
 
+using testsupport::PrintTo;  // a case prints as its name
+
 struct TimeAwayCase {
     const char* name;
     std::int64_t secondsAway;
@@ -133,9 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaminaTimeAwayTest,
                                            TimeAwayCase{"ExactlyTwoPoints", 500, 4, 0},
                                            TimeAwayCase{"PastTheMaximum", 1000, 5, 0},
                                            TimeAwayCase{"NegativeGapCreditsNothing", -100, 2, 100}),
-                         [](const ::testing::TestParamInfo<TimeAwayCase>& info) {
-                             return info.param.name;
-                         });
+                         testsupport::CaseName());
 
 TEST_F(StaminaTest, NeverSavedRecordCountsFromZeroAndStartsFull) {
     record.saveTime.reset();
@@ -191,9 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaminaSpendTest,
                                            SpendCase{"AddKeepsTheCount", 1, true, 3, 100},
                                            SpendCase{"AddExactlyToTheMaximum", 3, true, 5, 0},
                                            SpendCase{"AddPastTheMaximum", 10, true, 5, 0}),
-                         [](const ::testing::TestParamInfo<SpendCase>& info) {
-                             return info.param.name;
-                         });
+                         testsupport::CaseName());
 
 TEST_F(StaminaTest, RoutineCountsEachSecondAndStopsCountingAtTheMaximum) {
     record.points = 4;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "case_names.h"
 #include "engine_test_support.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -135,6 +136,8 @@ TEST_F(StackMgrTest, ReverseChangePausesTheOneBelowAndClosingResumesIt) {
     EXPECT_FALSE(mgr.ClearStackArray());
 }
 
+using testsupport::PrintTo;  // a case prints as its name
+
 struct HideOtherCase {
     const char* name;
     UIFormsShowMode otherMode;  // how the panel that gets hidden was shown
@@ -165,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(ShownOrStacked, StackMgrHideOtherTest,
                          ::testing::Values(HideOtherCase{"Shown", UIFormsShowMode::Normal},
                                            HideOtherCase{"Stacked",
                                                          UIFormsShowMode::ReverseChange}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 TEST_F(StackMgrTest, NormalPanelIsLoadedOnceAndEnteredOnlyWhenNotUp) {
     WriteProbe("GamePanel", UIFormsShowMode::Normal);
@@ -266,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"NumberTooLargeInARow", R"([{"PanelType": "GamePanel", "Path": -1e999}])",
                   "malformed"},
         TableCase{"NotText", R"([{"PanelType": 7, "Path": ""}])", "PanelType"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // Only the four faults above stop the construction: keys the table does not
 // know (notes of the resource authors, newer columns) are read past.
@@ -353,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LucencyCase{"ImPenetrable",
                                   UIFormsLucenyType::ImPenetrable,
                                   {50 / 255.f, 50 / 255.f, 50 / 255.f, 200 / 255.f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(MaskTest, PentrateLeavesTheMaskAsItIs) {
     UIMaskMgr masks;
