@@ -13,6 +13,7 @@
 #include "framework/random_draws.h"
 #include "framework/some_utils_cfg.h"
 #include "framework/v_math.h"
+#include "loot_config.h"
 #include "platform/random.h"
 
 namespace {
@@ -29,26 +30,8 @@ struct ItemConfig {
     }
 };
 
-struct LootConfig {
-    static constexpr const char* kTypeName = "LootConfig";
-    int Id = 0;
-    int randomId = 0;
-    int randomType = 0;
-    int randomRes = 0;
-    float probility = 0;
-    static const plat::FieldTable<LootConfig>& Fields() {
-        static const plat::FieldTable<LootConfig> table{
-            .fields = {plat::Field("Id", &LootConfig::Id),
-                       plat::Field("randomId", &LootConfig::randomId),
-                       plat::Field("randomType", &LootConfig::randomType),
-                       plat::Field("randomRes", &LootConfig::randomRes),
-                       plat::Field("probility", &LootConfig::probility)},
-        };
-        return table;
-    }
-};
+using testsupport::LootConfig;
 
-// Declares only some of a random cell's fields.
 struct DropConfig {
     int Id = 0;
     float probility = 0;

@@ -7,27 +7,9 @@
 
 #include "framework/cfg_mgr_parent.h"
 #include "fuzz_support.h"
+#include "tests/loot_config.h"
 
-namespace {
-struct LootConfig {
-    static constexpr const char* kTypeName = "LootConfig";
-    int Id = 0;
-    int randomId = 0;
-    int randomType = 0;
-    int randomRes = 0;
-    float probility = 0;
-    static const plat::FieldTable<LootConfig>& Fields() {
-        static const plat::FieldTable<LootConfig> table{
-            .fields = {plat::Field("Id", &LootConfig::Id),
-                       plat::Field("randomId", &LootConfig::randomId),
-                       plat::Field("randomType", &LootConfig::randomType),
-                       plat::Field("randomRes", &LootConfig::randomRes),
-                       plat::Field("probility", &LootConfig::probility)},
-        };
-        return table;
-    }
-};
-}  // namespace
+using testsupport::LootConfig;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InsertionOrderedMap<int, LootConfig> rows;
