@@ -1,11 +1,14 @@
 // spotdiff: the game in a window, or headless under a QA script.
 // Exit status: 0 done, 1 a failed check or a run-time failure, 2 wrong options or script lines.
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/ad_modes.h"
 #include "app/components.h"
@@ -24,6 +27,21 @@ namespace {
 int Fail(const std::string& message, int status) {
     std::cerr << "spotdiff: " << message << "\n";
     return status;
+}
+
+// What the run cost: frames, draw time, peak memory.
+bool WriteStats(const std::string& file, plat::Host& host) {
+    const plat::FrameStats& frames = host.frameStats();
+    const nlohmann::json stats = {
+        {"framesRun", frames.framesRun},
+        {"framesDrawn", frames.framesDrawn},
+        {"drawSeconds", frames.drawSeconds},
+        {"peakMemoryBytes", plat::PeakMemoryBytes()},
+        {"fontOpens", host.renderer().fontOpens()},
+    };
+    std::ofstream out(file);
+    out << stats.dump(2) << "\n";
+    return static_cast<bool>(out.flush());
 }
 
 int Run(const app::Options& options) {
@@ -87,6 +105,8 @@ int Run(const app::Options& options) {
     host.Quit();
     if (!options.screenshot.empty() && !host.SaveScreenshot(options.screenshot))
         status = Fail("cannot write the screenshot " + options.screenshot, 1);
+    if (!options.stats.empty() && !WriteStats(options.stats, host))
+        status = Fail("cannot write the figures to " + options.stats, 1);
     return status;
 }
 

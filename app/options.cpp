@@ -17,6 +17,8 @@ std::string UsageText() {
            "  --offline               answer time requests from a server on 127.0.0.1\n"
            "  --script FILE           run the commands of a script\n"
            "  --screenshot FILE       save the last frame as PNG at the end of the run\n"
+           "  --stats FILE            at exit, write frames run and drawn, draw time and peak\n"
+           "                          memory as JSON\n"
            "  --scene PATH            start-up scene (default Scenes/Main)\n"
            "  --ads MODE              rewarded videos: fill (default), nofill, loaderror,\n"
            "                          showfail, noreward, twice (reward reported twice),\n"
@@ -73,6 +75,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.script = value();
         else if (option == "--screenshot")
             options.screenshot = value();
+        else if (option == "--stats")
+            options.stats = value();
         else if (option == "--scene")
             options.scene = value();
         else if (option == "--ads")

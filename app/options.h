@@ -17,6 +17,7 @@ struct Options {
     bool offline = false;
     std::string script;
     std::string screenshot;
+    std::string stats;  // empty: none written
     std::string scene = "Scenes/Main";
     std::string ads = "fill";  // one of kAdModeNames (app/ad_modes.h)
     bool help = false;

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "platform/engine.h"
+#include "platform/image_file.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -64,6 +67,7 @@ void Host::RunFrame() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (quit_) return;
+    ++stats_.framesRun;
     if (mode_ == Mode::Headless) {
         engine_.Step(kFrameSeconds);
         return;
@@ -72,8 +76,11 @@ void Host::RunFrame() {
     lastFrameStart_ = start;
     engine_.Step(delta);
     if (!hidden_) {
+        const double drawStart = Time::MonotonicSeconds();
         renderer_->Draw();
         renderer_->Present();
+        ++stats_.framesDrawn;
+        stats_.drawSeconds += Time::MonotonicSeconds() - drawStart;
     }
     // Without vsync (or while hidden) the frame would return at once: sleep the rest.
     const double spent = Time::MonotonicSeconds() - start;
@@ -117,7 +124,26 @@ void Host::Quit() {
 }
 
 bool Host::SaveScreenshot(const std::string& path) {
-    return renderer_->SaveScreenshot(path);
+    const double start = Time::MonotonicSeconds();
+    renderer_->Draw();
+    ++stats_.framesDrawn;
+    stats_.drawSeconds += Time::MonotonicSeconds() - start;
+    const ImageRgba frame = renderer_->Capture();
+    return frame.w > 0 && SavePng(frame, path);
+}
+
+std::uint64_t PeakMemoryBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("VmHWM:")) continue;
+        try {
+            return std::stoull(line.substr(6)) * 1024;  // given in kB
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    Log::Error("host: no peak memory figure (VmHWM in /proc/self/status)");
+    return 0;
 }
 
 Vec2 Host::WindowToDesign(float x, float y) const {

@@ -17,6 +17,16 @@ namespace plat {
 
 class Engine;
 
+// What the frame loop did, for measuring it.
+struct FrameStats {
+    long long framesRun = 0;    // engine steps
+    long long framesDrawn = 0;  // drawn frames, screenshots included
+    double drawSeconds = 0;     // real time spent drawing and presenting them
+};
+
+// The process's peak resident memory in bytes (VmHWM); 0, with a log line, where unknown.
+std::uint64_t PeakMemoryBytes();
+
 class Host {
   public:
     enum class Mode { Window, Headless };
@@ -56,6 +66,8 @@ class Host {
     // Draws the current frame and writes it as PNG; false, with a log line, on failure.
     bool SaveScreenshot(const std::string& path);
 
+    const FrameStats& frameStats() const { return stats_; }
+
   private:
     void HandleEvent(const SDL_Event& event);
     // Window coordinates (SDL points) to design coordinates.
@@ -66,6 +78,7 @@ class Host {
     std::uint32_t sdlSystems_ = 0;
     SdlPtr<SDL_Window> window_;
     std::unique_ptr<Renderer> renderer_;
+    FrameStats stats_;
     double lastFrameStart_ = -1;
     bool hidden_ = false;
     bool quit_ = false;

@@ -167,10 +167,12 @@ class Renderer::Fonts {
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    // Null, with a log line, when the font cannot be opened at that size.
+    // Null, with a log line, when the font cannot be opened at that size. Each size and
+    // weight is opened once, when first asked for.
     TTF_Font* Get(int pixelSize, bool bold) {
         const auto key = std::make_pair(pixelSize, bold);
         if (auto it = open_.find(key); it != open_.end()) return it->second;
+        ++opens_;
         TTF_Font* font = TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
         if (!font) {
             Log::Error("renderer: cannot open font " + file_.path + ": " + TTF_GetError());
@@ -180,11 +182,17 @@ class Renderer::Fonts {
         open_.emplace(key, font);
         return font;
     }
+    int opens() const { return opens_; }
 
   private:
     FontFile file_;
     std::map<std::pair<int, bool>, TTF_Font*> open_;
+    int opens_ = 0;
 };
+
+int Renderer::fontOpens() const {
+    return fonts_->opens();
+}
 
 // --- text layout ---
 
@@ -231,13 +239,17 @@ SdlPtr<SDL_Surface> Renderer::RenderText(const Label& label, const LabelLook& lo
     const std::vector<TextRun> runs = look.rich
                                           ? ParseMarkup(label.text(), rgb, look.bold)
                                           : std::vector<TextRun>{{label.text(), rgb, look.bold}};
-    TTF_Font* regular = fonts_->Get(look.pixelSize, false);
-    TTF_Font* boldFont = fonts_->Get(look.pixelSize, true);
-    if (!regular || !boldFont) return nullptr;
-    auto fontOf = [&](int run) { return runs[run].bold ? boldFont : regular; };
+    // Only the weights the runs use are opened; both have the same line height.
+    bool missing = false;
+    auto fontOf = [&](int run) {
+        TTF_Font* font = fonts_->Get(look.pixelSize, runs[run].bold);
+        missing = missing || !font;
+        return font;
+    };
+    if (runs.empty() || !fontOf(0)) return nullptr;
     auto measure = [&](int run, const std::string& text) {
         int w = 0;
-        TTF_SizeUTF8(fontOf(run), text.c_str(), &w, nullptr);
+        if (TTF_Font* font = fontOf(run)) TTF_SizeUTF8(font, text.c_str(), &w, nullptr);
         return w;
     };
 
@@ -312,8 +324,9 @@ SdlPtr<SDL_Surface> Renderer::RenderText(const Label& label, const LabelLook& lo
             std::string text;
             const int run = pieces[i].run;
             for (; i < pieces.size() && pieces[i].run == run; ++i) text += pieces[i].text;
+            TTF_Font* font = fontOf(run);
             SDL_Surface* strip =
-                TTF_RenderUTF8_Blended(fontOf(run), text.c_str(), ToSdl(runs[run].color));
+                font ? TTF_RenderUTF8_Blended(font, text.c_str(), ToSdl(runs[run].color)) : nullptr;
             if (!strip) {
                 Log::Error(std::string("renderer: cannot draw text: ") + TTF_GetError());
                 continue;
@@ -324,9 +337,9 @@ SdlPtr<SDL_Surface> Renderer::RenderText(const Label& label, const LabelLook& lo
         textureWidth = std::max(textureWidth, line.width);
         rendered.push_back(std::move(line));
     }
-    if (textureWidth == 0) return nullptr;
+    if (textureWidth == 0 || missing) return nullptr;
 
-    const int lineSkip = TTF_FontLineSkip(regular);
+    const int lineSkip = TTF_FontLineSkip(fontOf(0));
     const int height = static_cast<int>(rendered.size()) * lineSkip;
     SdlPtr<SDL_Surface> surface(
         SDL_CreateRGBSurfaceWithFormat(0, textureWidth, height, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -389,6 +402,7 @@ Letterbox Renderer::letterbox() const {
 }
 
 void Renderer::Draw() {
+    ++frame_;
     box_ = letterbox();
     SDL_Renderer* r = renderer_.get();
     SDL_RenderSetClipRect(r, nullptr);
@@ -398,6 +412,24 @@ void Renderer::Draw() {
     DrawTree(engine_.keptRoot(), std::nullopt);
     SDL_RenderSetClipRect(r, nullptr);
     std::erase_if(labels_, [](const auto& entry) { return !entry.second.label; });
+    ReleaseSparePictures();
+}
+
+void Renderer::ReleaseSparePictures() {
+    std::vector<decltype(pictures_)::iterator> spare;
+    std::size_t spareBytes = 0;
+    for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
+        if (it->second.lastDrawn == frame_) continue;
+        spare.push_back(it);
+        spareBytes += it->second.bytes;
+    }
+    std::sort(spare.begin(), spare.end(),
+              [](auto a, auto b) { return a->second.lastDrawn < b->second.lastDrawn; });
+    for (auto it : spare) {
+        if (spareBytes <= kSparePictureBytes) break;
+        spareBytes -= it->second.bytes;
+        pictures_.erase(it);
+    }
 }
 
 void Renderer::Present() {
@@ -487,12 +519,17 @@ bool IsOpaque(SDL_Surface* surface) {
 }  // namespace
 
 const Renderer::Picture& Renderer::PictureFor(const std::string& path) {
-    if (auto it = pictures_.find(path); it != pictures_.end()) return it->second;
+    if (auto it = pictures_.find(path); it != pictures_.end()) {
+        it->second.lastDrawn = frame_;
+        return it->second;
+    }
     Picture picture;
+    picture.lastDrawn = frame_;
     const std::string file = engine_.resources().FilePath(path, ".png");
     if (SdlPtr<SDL_Surface> surface(IMG_Load(file.c_str())); surface) {
         picture.opaque = IsOpaque(surface.get());
         picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
+        picture.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
     }
     if (picture.texture)
         SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);

@@ -77,6 +77,11 @@ class Renderer {
     std::size_t cachedLabelCount() const { return labels_.size(); }
     int labelTexturesMade() const { return labelTexturesMade_; }
     std::size_t cachedPictureCount() const { return pictures_.size(); }
+    int fontOpens() const;  // fonts opened so far, one per pixel size and weight
+
+    // Pictures the last frame did not draw are kept for a return to them up to this
+    // many bytes of pixels (about two level pictures); the least recently drawn go first.
+    static constexpr std::size_t kSparePictureBytes = 8 << 20;
 
   private:
     class Fonts;
@@ -102,6 +107,8 @@ class Renderer {
     struct Picture {
         SdlPtr<SDL_Texture> texture;  // null: could not be loaded
         bool opaque = false;          // every pixel at full alpha
+        std::size_t bytes = 0;
+        unsigned long long lastDrawn = 0;  // the frame that drew it last
     };
 
     Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Surface> target);
@@ -110,6 +117,7 @@ class Renderer {
     void DrawImage(const Image& image, const Rect& rect);
     void DrawLabel(Label& label, const Rect& rect);
     const Picture& PictureFor(const std::string& path);
+    void ReleaseSparePictures();
     LabelTexture& LabelTextureFor(Label& label, const LabelLook& look);
     SdlPtr<SDL_Surface> RenderText(const Label& label, const LabelLook& look);
 
@@ -119,6 +127,7 @@ class Renderer {
     std::unique_ptr<Fonts> fonts_;
     Letterbox box_;
     std::map<std::string, Picture> pictures_;
+    unsigned long long frame_ = 0;  // frames drawn
     std::map<std::uint64_t, LabelTexture> labels_;
     int labelTexturesMade_ = 0;
 };
