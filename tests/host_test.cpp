@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/options.h"
 #include "app/script.h"
 #include "platform/engine.h"
@@ -258,6 +260,66 @@ TEST_F(HelloScene, LabelTexturesAreMadeOnceAndDroppedWithTheirLabels) {
     EXPECT_EQ(renderer.cachedPictureCount(), 1u) << "the background is loaded once";
 }
 
+TEST_F(HelloScene, PicturesNotDrawnAreLetGoBeyondTheSpareBudget) {
+    // One level picture after another, as levels are played in turn: only the current
+    // one and a few spare ones stay loaded.
+    auto& bg = Get<plat::Image>("Canvas/Bg");
+    const std::string first = "LvlPre/Lvl-1-top";
+    bg.SetSprite(first);
+    const ImageRgba firstFrame = Frame();
+    for (int level = 1; level <= 10; ++level) {
+        for (const char* half : {"-top", "-bottom"}) {
+            bg.SetSprite("LvlPre/Lvl-" + std::to_string(level) + half);
+            Frame();
+        }
+    }
+    // A 1000x700 picture is 2.8 MB: the drawn one plus two spares.
+    EXPECT_LE(host.renderer().cachedPictureCount(), 3u);
+    // A picture let go is loaded again, the same.
+    bg.SetSprite(first);
+    EXPECT_EQ(Frame().rgba, firstFrame.rgba);
+}
+
+TEST_F(HelloScene, FontsAreOpenedOncePerSizeAndOnlyInTheWeightUsed) {
+    plat::Renderer& renderer = host.renderer();
+    auto& caption = Get<plat::Label>("Canvas/Btn/Caption");
+    auto& intro = Get<plat::Label>("Canvas/Intro");
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        int newOpens;
+    };
+    const Step steps[] = {
+        {"regular at a new size", [&] { caption.SetFontSize(41); }, 1},
+        {"the same size again", [&] { caption.SetText("别的"); }, 0},
+        {"bold at that size", [&] { caption.bold = true; }, 1},
+        {"back to regular", [&] { caption.bold = false; }, 0},
+        {"bold at a new size", [&] { caption.bold = true, caption.SetFontSize(43); }, 1},
+        {"rich text of one weight", [&] { intro.SetText("只有细字"), intro.SetFontSize(45); }, 1},
+        {"rich text with a bold run", [&] { intro.SetText("细<b>粗</b>"); }, 1},
+    };
+    Frame();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = renderer.fontOpens();
+        step.apply();
+        Frame();
+        EXPECT_EQ(renderer.fontOpens() - before, step.newOpens);
+    }
+}
+
+TEST_F(HelloScene, HostCountsFramesRunAndDrawn) {
+    host.RunFor(0.5);
+    const plat::FrameStats& stats = host.frameStats();
+    EXPECT_EQ(stats.framesRun, 31) << "the fixture's first frame and 30 more";
+    EXPECT_EQ(stats.framesDrawn, 0) << "headless draws only pictures asked for";
+    TempFolder folder;
+    ASSERT_TRUE(host.SaveScreenshot(folder.File("shot.png")));
+    EXPECT_EQ(host.frameStats().framesDrawn, 1);
+    EXPECT_GT(host.frameStats().drawSeconds, 0);
+    EXPECT_GT(plat::PeakMemoryBytes(), 10u << 20);
+}
+
 TEST_F(HelloScene, ScreenshotWritesTheFrameAsPng) {
     TempFolder folder;
     const std::string file = folder.File("shot.png");
@@ -483,9 +545,10 @@ TEST_F(HelloScene, ScriptPausesAndStopsAtQuit) {
 // --- options ---
 
 TEST(Options, ReadsTheCommandLine) {
-    const app::Options o = app::ParseOptions(
-        {"--headless", "--res-dir", "r", "--save-dir", "s", "--time-server", "time.example:1234",
-         "--script", "a.txt", "--screenshot", "b.png", "--scene", "Test/Hello"});
+    const app::Options o =
+        app::ParseOptions({"--headless", "--res-dir", "r", "--save-dir", "s", "--time-server",
+                           "time.example:1234", "--script", "a.txt", "--screenshot", "b.png",
+                           "--scene", "Test/Hello", "--stats", "c.json"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.resDir, "r");
     EXPECT_EQ(o.saveDir, "s");
@@ -494,6 +557,7 @@ TEST(Options, ReadsTheCommandLine) {
     EXPECT_EQ(o.script, "a.txt");
     EXPECT_EQ(o.screenshot, "b.png");
     EXPECT_EQ(o.scene, "Test/Hello");
+    EXPECT_EQ(o.stats, "c.json");
     const app::Options defaults = app::ParseOptions({"--time-server", "pool.example"});
     EXPECT_EQ(defaults.timeServerPort, 123);
     EXPECT_EQ(defaults.scene, "Scenes/Main");
@@ -503,6 +567,7 @@ TEST(Options, RejectsWrongOnes) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},
         {"--script"},
+        {"--stats"},
         {"--scene", ""},
         {"--time-server", ":123"},
         {"--time-server", "host:"},
@@ -544,6 +609,25 @@ TEST_F(Executable, RunsAScriptAndSavesTheLastFrame) {
     const auto shot = plat::LoadImage(folder.File("end.png"));
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->w, plat::kDesignWidth);
+}
+
+TEST_F(Executable, StatsFileHoldsTheRunsFigures) {
+    const std::string script =
+        folder.Write("shots.txt", "wait 0.5\nshot " + folder.File("a.png") + "\nwait 0.25\n");
+    const std::string stats = folder.File("stats.json");
+    ASSERT_EQ(
+        Run("--script " + script + " --screenshot " + folder.File("end.png") + " --stats " + stats),
+        0)
+        << Stderr();
+    std::ifstream in(stats);
+    const nlohmann::json figures = nlohmann::json::parse(in);
+    EXPECT_EQ(figures.at("framesRun"), 45);
+    EXPECT_EQ(figures.at("framesDrawn"), 2) << "the shot and the last frame";
+    EXPECT_GT(figures.at("drawSeconds").get<double>(), 0);
+    EXPECT_GT(figures.at("peakMemoryBytes").get<double>(), 10 << 20);
+    EXPECT_GE(figures.at("fontOpens").get<int>(), 1);
+    EXPECT_EQ(Run("--stats " + folder.File("no/such/folder/stats.json")), 1);
+    EXPECT_NE(Stderr().find("cannot write the figures"), std::string::npos) << Stderr();
 }
 
 TEST_F(Executable, ExitStatusTellsWhatWentWrong) {
