@@ -161,17 +161,23 @@ class Renderer::Fonts {
         }
     }
     ~Fonts() {
-        for (auto& [key, font] : open_) TTF_CloseFont(font);
+        for (auto& [key, open] : open_) TTF_CloseFont(open.font);
         TTF_Quit();
     }
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
     // Null, with a log line, when the font cannot be opened at that size. Each size and
-    // weight is opened once, when first asked for.
+    // weight is opened when first asked for; past kMaxOpen the least recently used is
+    // closed, as a label scaled through many sizes would otherwise keep one open font
+    // (about 250 KB) for each.
     TTF_Font* Get(int pixelSize, bool bold) {
+        ++uses_;
         const auto key = std::make_pair(pixelSize, bold);
-        if (auto it = open_.find(key); it != open_.end()) return it->second;
+        if (auto it = open_.find(key); it != open_.end()) {
+            it->second.lastUse = uses_;
+            return it->second.font;
+        }
         ++opens_;
         TTF_Font* font = TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
         if (!font) {
@@ -179,19 +185,37 @@ class Renderer::Fonts {
             return nullptr;
         }
         if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-        open_.emplace(key, font);
+        if (open_.size() >= kMaxOpen) {
+            const auto oldest = std::min_element(open_.begin(), open_.end(), [](auto& a, auto& b) {
+                return a.second.lastUse < b.second.lastUse;
+            });
+            TTF_CloseFont(oldest->second.font);
+            open_.erase(oldest);
+        }
+        open_.emplace(key, Open{font, uses_});
         return font;
     }
     int opens() const { return opens_; }
+    std::size_t openCount() const { return open_.size(); }
+
+    static constexpr std::size_t kMaxOpen = 8;
 
   private:
+    struct Open {
+        TTF_Font* font = nullptr;
+        unsigned long long lastUse = 0;
+    };
     FontFile file_;
-    std::map<std::pair<int, bool>, TTF_Font*> open_;
+    std::map<std::pair<int, bool>, Open> open_;
+    unsigned long long uses_ = 0;
     int opens_ = 0;
 };
 
 int Renderer::fontOpens() const {
     return fonts_->opens();
+}
+std::size_t Renderer::openFontCount() const {
+    return fonts_->openCount();
 }
 
 // --- text layout ---

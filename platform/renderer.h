@@ -78,6 +78,7 @@ class Renderer {
     int labelTexturesMade() const { return labelTexturesMade_; }
     std::size_t cachedPictureCount() const { return pictures_.size(); }
     int fontOpens() const;  // fonts opened so far, one per pixel size and weight
+    std::size_t openFontCount() const;
 
     // Pictures the last frame did not draw are kept for a return to them up to this
     // many bytes of pixels (about two level pictures); the least recently drawn go first.

@@ -306,6 +306,13 @@ TEST_F(HelloScene, FontsAreOpenedOncePerSizeAndOnlyInTheWeightUsed) {
         Frame();
         EXPECT_EQ(renderer.fontOpens() - before, step.newOpens);
     }
+    // A label scaled through many sizes, as by a tween, keeps only a few fonts open.
+    for (int size = 20; size < 80; ++size) {
+        caption.SetFontSize(static_cast<float>(size));
+        Frame();
+    }
+    EXPECT_LE(renderer.openFontCount(), 8u);
+    EXPECT_GT(Ink("Canvas/Btn/Caption"), 100) << "a font closed and opened again still draws";
 }
 
 TEST_F(HelloScene, HostCountsFramesRunAndDrawn) {
