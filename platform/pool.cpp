@@ -12,9 +12,10 @@ void ObjectPool::AddItem(const std::string& itemName, const std::string& resourc
 
 Node* ObjectPool::Spawn(const std::string& itemName, Node& parent) {
     auto& freeList = free_[itemName];
-    while (!freeList.empty()) {
-        Ref<Node> ref = freeList.back();
-        freeList.pop_back();
+    while (!freeList.items.empty()) {
+        const Ref<Node> ref = freeList.items.back();
+        freeList.items.pop_back();
+        freeList.keys.erase(ref.Key());
         if (Node* n = ref.get()) {
             n->SetParent(parent, false);
             n->SetActive(true);
@@ -39,16 +40,15 @@ void ObjectPool::Despawn(Node& item) {
     item.SetActive(false);
     item.SetParent(node(), false);
     auto& freeList = free_[item.name()];
-    for (const auto& ref : freeList)
-        if (ref.get() == &item) return;
-    freeList.emplace_back(&item);
+    const Ref<Node> ref(item);
+    if (freeList.keys.insert(ref.Key()).second) freeList.items.push_back(ref);
 }
 
 std::size_t ObjectPool::FreeCount(const std::string& itemName) const {
     auto it = free_.find(itemName);
     if (it == free_.end()) return 0;
     std::size_t alive = 0;
-    for (const auto& ref : it->second) alive += ref ? 1 : 0;
+    for (const auto& ref : it->second.items) alive += ref ? 1 : 0;
     return alive;
 }
 

@@ -2,8 +2,10 @@
 // Object pools registered by name. A pool's items are named node-tree resources;
 // spawning gives an active node under the given parent (a new one is built when
 // none is free), despawning deactivates it and takes it back.
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/scene.h"
@@ -28,7 +30,13 @@ class ObjectPool : public Component {
   private:
     std::string poolName_;
     std::map<std::string, std::string> itemResources_;
-    std::map<std::string, std::vector<Ref<Node>>> free_;
+    // Free items of one name, the last given back on top; the keys tell a second
+    // despawn of the same item without a scan.
+    struct FreeList {
+        std::vector<Ref<Node>> items;
+        std::unordered_set<std::uint64_t> keys;
+    };
+    std::map<std::string, FreeList> free_;
 };
 
 class PoolRegistry {

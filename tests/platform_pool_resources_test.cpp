@@ -127,6 +127,26 @@ TEST_F(Pools, SpawnBuildsWhenNoneIsFreeAndReusesDespawnedItems) {
     EXPECT_EQ(ProbeOf(fresh).created, 1);
 }
 
+// Reuse order and the free set stay in step: the last given back comes out first,
+// a second despawn neither moves nor copies an item, and one taken out can be
+// given back again.
+TEST_F(Pools, FreeItemsComeBackLastFirstAndEachOnce) {
+    ASSERT_NE(pool_, nullptr);
+    Node& layer = scene().AddChild("Layer");
+    Node* a = pool_->Spawn("Cell", layer);
+    Node* b = pool_->Spawn("Cell", layer);
+    ASSERT_TRUE(a && b);
+    for (Node* n : {a, b, a, b, a}) pool_->Despawn(*n);
+    EXPECT_EQ(pool_->FreeCount("Cell"), 2u);
+    EXPECT_EQ(pool_->Spawn("Cell", layer), b);
+    pool_->Despawn(*b);
+    EXPECT_EQ(pool_->Spawn("Cell", layer), b) << "taken out, it can be given back";
+    EXPECT_EQ(pool_->Spawn("Cell", layer), a);
+    EXPECT_EQ(pool_->FreeCount("Cell"), 0u);
+    Node* built = pool_->Spawn("Cell", layer);
+    EXPECT_TRUE(built && built != a && built != b) << "none free: a new one is built";
+}
+
 // The dialog is destroyed while it hands its mask back: the mask must come out of
 // that destruction as a live pool item, drawn and tapped once spawned again.
 TEST_F(Pools, ItemGivenBackWhileItsHolderIsDestroyedStaysUsable) {
