@@ -68,6 +68,12 @@ bool Tween::Goto(float elapsed) {
     return elapsed_ >= duration_;
 }
 
+void Tween::SetTarget(Ref<Object> target) {
+    if (mgr_) mgr_->Unindex(*this);
+    target_ = target;
+    if (mgr_) mgr_->Index(*this);
+}
+
 void Tween::Finish() {
     // One loop: the step and the whole tween complete together. Copies, because a
     // callback may set the tween's callbacks again while it runs.
@@ -79,7 +85,7 @@ void Tween::Finish() {
 }
 
 bool Tween::RunCallback(const Callback& callback) {
-    return Engine::GuardedCall(failureText, target.get(), callback);
+    return Engine::GuardedCall(failureText, target_.get(), callback);
 }
 
 template <class V>
@@ -144,7 +150,7 @@ bool Sequence::Goto(float elapsed) {
             continue;
         }
         Tween& t = *item.tween;
-        if (t.killed_ || (t.target.WasSet() && !t.target)) {
+        if (t.killed_ || (t.target_.WasSet() && !t.target_)) {
             item.done = true;
             continue;
         }
@@ -187,7 +193,7 @@ TweenHandle& TweenHandle::OnStepComplete(Tween::Callback callback) {
     return *this;
 }
 TweenHandle& TweenHandle::SetTarget(Ref<Object> target) {
-    if (auto t = tween_.lock()) t->target = target;
+    if (auto t = tween_.lock()) t->SetTarget(target);
     return *this;
 }
 TweenHandle& TweenHandle::SetFailureText(const char* text) {
@@ -201,16 +207,49 @@ void TweenHandle::Kill() {
 // ---------------- TweenMgr ----------------
 
 TweenMgr::TweenMgr() = default;
-TweenMgr::~TweenMgr() = default;
+TweenMgr::~TweenMgr() {
+    // A handle's holder may keep a tween past its manager.
+    for (auto* list : {&running_, &pending_})
+        for (auto& t : *list) t->mgr_ = nullptr;
+}
 
 TweenHandle TweenMgr::Add(std::shared_ptr<Tween> tween) {
     pending_.push_back(tween);
+    tween->mgr_ = this;
+    Index(*tween);
     return TweenHandle(tween);
 }
 
+void TweenMgr::Index(Tween& tween) {
+    if (!tween.target_.WasSet() || tween.indexedKey_ != 0) return;
+    tween.indexedKey_ = tween.target_.Key();
+    byTarget_[tween.indexedKey_].push_back(&tween);
+}
+
+void TweenMgr::Unindex(Tween& tween) {
+    auto it = byTarget_.find(tween.indexedKey_);
+    tween.indexedKey_ = 0;
+    if (it == byTarget_.end()) return;
+    auto& tweens = it->second;
+    if (auto at = std::find(tweens.begin(), tweens.end(), &tween); at != tweens.end()) {
+        *at = tweens.back();
+        tweens.pop_back();
+    }
+    if (tweens.empty()) byTarget_.erase(it);
+}
+
+void TweenMgr::Release(Tween& tween) {
+    Unindex(tween);
+    tween.mgr_ = nullptr;
+}
+
 void TweenMgr::Update(float gameDelta, float realDelta) {
-    for (auto& t : pending_)
-        if (!t->nested_ && !t->killed_) running_.push_back(std::move(t));
+    for (auto& t : pending_) {
+        if (!t->nested_ && !t->killed_)
+            running_.push_back(std::move(t));
+        else
+            Release(*t);
+    }
     pending_.clear();
 
     bool anyDone = false;
@@ -220,7 +259,7 @@ void TweenMgr::Update(float gameDelta, float realDelta) {
             anyDone = true;
             continue;
         }
-        if (t.target.WasSet() && !t.target) {  // its object is gone: stop quietly
+        if (t.target_.WasSet() && !t.target_) {  // its object is gone: stop quietly
             t.killed_ = true;
             anyDone = true;
             continue;
@@ -228,7 +267,7 @@ void TweenMgr::Update(float gameDelta, float realDelta) {
         const float delta = t.realTime ? realDelta : gameDelta;
         bool reachedEnd = false;
         // A setter (or a nested part) that throws stops its tween where it is.
-        if (!Engine::GuardedCall(t.failureText, t.target.get(),
+        if (!Engine::GuardedCall(t.failureText, t.target_.get(),
                                  [&] { reachedEnd = t.Goto(t.elapsed_ + delta); }))
             t.killed_ = true;
         else if (reachedEnd && !t.killed_)
@@ -236,22 +275,29 @@ void TweenMgr::Update(float gameDelta, float realDelta) {
         if (reachedEnd || t.killed_) anyDone = true;
     }
     if (anyDone) {
-        std::erase_if(running_, [](const std::shared_ptr<Tween>& t) {
-            return t->killed_ || t->nested_ || t->completed_;
+        std::erase_if(running_, [this](const std::shared_ptr<Tween>& t) {
+            const bool gone = t->killed_ || t->nested_ || t->completed_;
+            if (gone) Release(*t);
+            return gone;
         });
     }
 }
 
 int TweenMgr::KillTweensOf(const Object& target) {
-    // A plain scan: kills are rare next to updates, and a target set at any time counts.
-    const Ref<Object> ref(const_cast<Object*>(&target));
+    auto it = byTarget_.find(Ref<Object>(const_cast<Object*>(&target)).Key());
+    if (it == byTarget_.end()) return 0;
+    // Killed, completed and nested are for good: none of these tweens is ever
+    // killed by target again, so their entry goes.
+    const std::vector<Tween*> tweens = std::move(it->second);
+    byTarget_.erase(it);
     int killed = 0;
-    for (auto* list : {&running_, &pending_})
-        for (auto& t : *list)
-            if (t->target == ref && !t->killed_ && !t->completed_ && !t->nested_) {
-                t->killed_ = true;
-                ++killed;
-            }
+    for (Tween* t : tweens) {
+        t->indexedKey_ = 0;
+        if (!t->killed_ && !t->completed_ && !t->nested_) {
+            t->killed_ = true;
+            ++killed;
+        }
+    }
     return killed;
 }
 
@@ -263,7 +309,7 @@ template <class V>
 TweenHandle Start(Ref<Object> target, std::function<V()> get, std::function<void(V)> set, V end,
                   float duration) {
     auto t = std::make_shared<ValueTween<V>>(std::move(get), std::move(set), end, duration);
-    t->target = target;
+    t->SetTarget(target);
     return Engine::Get().tweens().Add(t);
 }
 }  // namespace

@@ -2,8 +2,10 @@
 // Tweens: one manager steps every running tween once a frame. Tweens made during
 // an update start on the next one, so a zero-length tween never finishes inside
 // the call that made it. A tween whose target is destroyed stops quietly.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math.h"
@@ -13,6 +15,7 @@ namespace plat {
 
 class Node;
 class Graphic;
+class TweenMgr;
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InExpo, OutExpo, OutBounce };
 // The curve of every tween that does not choose one.
@@ -36,7 +39,9 @@ class Tween {
     bool snapping = false;  // true: values land on whole units
     Callback onComplete;
     Callback onStepComplete;
-    Ref<Object> target;  // the object the tween works on; none for value tweens
+    // The object the tween works on; none for value tweens.
+    const Ref<Object>& target() const { return target_; }
+    void SetTarget(Ref<Object> target);
     // Starts the error line logged when a callback or setter of this tween throws
     // (the error's text follows). A string literal: it is kept, not copied.
     const char* failureText = "tween callback failed: ";
@@ -61,6 +66,11 @@ class Tween {
     bool completed_ = false;
     bool killed_ = false;
     bool nested_ = false;  // owned by a sequence, stepped by it
+
+  private:
+    Ref<Object> target_;
+    TweenMgr* mgr_ = nullptr;       // the manager it runs in, told when the target changes
+    std::uint64_t indexedKey_ = 0;  // its target's key in that manager's index; 0: none
 };
 
 // A tween between start and end values of any lerpable type, through a getter
@@ -149,8 +159,17 @@ class TweenMgr {
     std::size_t RunningCount() const { return running_.size() + pending_.size(); }
 
   private:
+    friend class Tween;
+    void Index(Tween& tween);
+    void Unindex(Tween& tween);
+    // The tween leaves the manager: later target changes are none of its business.
+    void Release(Tween& tween);
+
     std::vector<std::shared_ptr<Tween>> running_;
     std::vector<std::shared_ptr<Tween>> pending_;
+    // Running and pending tweens by their target's key, so that killing the tweens
+    // of one target costs as much as that target's tweens, not all of them.
+    std::unordered_map<std::uint64_t, std::vector<Tween*>> byTarget_;
 };
 
 // Tween factories on the current engine's manager.

@@ -198,6 +198,49 @@ TEST_F(Tweens, KillTweensOfStopsEveryTweenOfThatTargetOnly) {
     EXPECT_EQ(tween::KillTweensOf(node), 0);
 }
 
+// Killing by target looks tweens up by their target: the lookup must follow a
+// target set after the start, and leave out what finished, was killed or went into
+// a sequence.
+TEST_F(Tweens, KillTweensOfFollowsTargetChangesAndSkipsFinishedOnes) {
+    Node& a = scene().AddChild("A");
+    Node& b = scene().AddChild("B");
+    float value = 0;
+    auto floatTween = [&] {
+        return tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 1.0f);
+    };
+    TweenHandle done = tween::LocalMoveX(a, 10, 0.05f);
+    tween::LocalMoveY(a, 10, 1.0f).Kill();
+    TweenHandle moved = floatTween().SetTarget(plat::Ref<plat::Object>(a));
+    moved.SetTarget(plat::Ref<plat::Object>(b));  // while pending
+    TweenHandle movedLater = floatTween().SetTarget(plat::Ref<plat::Object>(b));
+    TweenHandle sequence;
+    tween::NewSequence(sequence)->Append(tween::Scale(a, Vec3::All(2), 1.0f));
+    TweenHandle running = tween::LocalMoveY(a, 20, 1.0f);
+    RunToEnd(done);
+    movedLater.SetTarget(plat::Ref<plat::Object>(a));  // while running
+
+    EXPECT_EQ(tween::KillTweensOf(b), 1) << "the tween moved to b while pending";
+    EXPECT_EQ(tween::KillTweensOf(a), 2) << "the running move and the tween moved to a";
+    EXPECT_FALSE(running.alive());
+    EXPECT_FALSE(movedLater.alive());
+    EXPECT_TRUE(sequence.alive()) << "a sequence's part goes only with its sequence";
+    EXPECT_EQ(tween::KillTweensOf(a), 0);
+
+    TweenHandle again = tween::LocalMoveX(a, 30, 1.0f);
+    Frames(1);
+    EXPECT_EQ(tween::KillTweensOf(a), 1) << "a target killed once gets new tweens";
+    EXPECT_FALSE(again.alive());
+    b.DestroyImmediate();
+    TweenHandle orphan = floatTween().SetTarget(plat::Ref<plat::Object>(a));
+    Frames(1);
+    a.DestroyImmediate();
+    Frames(1);
+    EXPECT_FALSE(orphan.alive()) << "its target is gone";
+    sequence.Kill();
+    Frames(1);
+    EXPECT_EQ(engine().tweens().RunningCount(), 0u);
+}
+
 TEST_F(Tweens, KilledFromItsOwnCallbackNeverCompletes) {
     // Each case kills the tween from one of its own callbacks, on the node `node`.
     struct Case {
