@@ -10,20 +10,29 @@ bool Covers(const Rect& rect, Vec2 p) {
     return rect.width > 0 && rect.height > 0 && rect.Contains(p);
 }
 
+bool IsTapTarget(const Node& node) {
+    for (std::size_t i = 0; i < node.componentCount(); ++i)
+        if (auto* g = dynamic_cast<Graphic*>(node.component(i));
+            g && g->isActiveAndEnabled() && g->raycastTarget)
+            return true;
+    return false;
+}
+
 // Visits in draw order, so the last hit is the top-most. Only called inside every
-// mask above, so a point outside a mask skips that mask's children.
+// mask above, so a point outside a mask skips that mask's children. Reads children
+// and components by index: a tap allocates nothing per node.
 void Visit(Node& node, Vec2 p, Node*& hit) {
     if (!node.activeInHierarchy()) return;
-    const Rect rect = node.WorldRect();
-    const bool covered = Covers(rect, p);
-    if (covered)
-        for (Component* c : node.Components())
-            if (auto* g = dynamic_cast<Graphic*>(c);
-                g && g->isActiveAndEnabled() && g->raycastTarget)
-                hit = &node;
+    const bool covered = Covers(node.WorldRect(), p);
+    if (covered && IsTapTarget(node)) hit = &node;
     if (auto* mask = node.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled() && !covered)
         return;
-    for (Node* child : node.Children()) Visit(*child, p, hit);
+    for (std::size_t i = 0; i < node.childCount(); ++i) Visit(*node.child(i), p, hit);
+}
+
+TapReceiver* EnabledReceiver(Component* c) {
+    auto* receiver = dynamic_cast<TapReceiver*>(c);
+    return receiver && c->isActiveAndEnabled() ? receiver : nullptr;
 }
 
 ScrollView* ScrollViewAbove(Node* node) {
@@ -42,8 +51,8 @@ Node* Input::HitTest(Vec2 position) const {
 
 Node* Input::TapHandlerFor(Node* node) {
     for (; node; node = node->parent())
-        for (Component* c : node->Components())
-            if (dynamic_cast<TapReceiver*>(c) && c->isActiveAndEnabled()) return node;
+        for (std::size_t i = 0; i < node->componentCount(); ++i)
+            if (EnabledReceiver(node->component(i))) return node;
     return nullptr;
 }
 
@@ -75,8 +84,8 @@ void Input::PointerUp(Vec2 position) {
     Node* handler = TapHandlerFor(HitTest(position));
     if (!handler || handler != TapHandlerFor(pressed_.get())) return;
     std::vector<Ref<Component>> receivers;
-    for (Component* c : handler->Components())
-        if (dynamic_cast<TapReceiver*>(c) && c->isActiveAndEnabled()) receivers.emplace_back(c);
+    for (std::size_t i = 0; i < handler->componentCount(); ++i)
+        if (EnabledReceiver(handler->component(i))) receivers.emplace_back(handler->component(i));
     for (const auto& ref : receivers)
         if (Component* c = ref.get(); c && c->isActiveAndEnabled())
             Engine::GuardedCall("OnTap failed: ", c,

@@ -172,6 +172,9 @@ class Node final : public Object {
         return found;
     }
     std::vector<Component*> Components() const;
+    // Walks that must not allocate read the components by index.
+    std::size_t componentCount() const { return components_.size(); }
+    Component* component(std::size_t index) const { return components_[index].get(); }
 
     // Destroyed at the end of the current frame; DestroyImmediate at once.
     void Destroy();
