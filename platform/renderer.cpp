@@ -440,19 +440,18 @@ void Renderer::Draw() {
 }
 
 void Renderer::ReleaseSparePictures() {
-    std::vector<decltype(pictures_)::iterator> spare;
+    auto spare = [this](const auto& entry) { return entry.second.lastDrawn != frame_; };
     std::size_t spareBytes = 0;
-    for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
-        if (it->second.lastDrawn == frame_) continue;
-        spare.push_back(it);
-        spareBytes += it->second.bytes;
-    }
-    std::sort(spare.begin(), spare.end(),
-              [](auto a, auto b) { return a->second.lastDrawn < b->second.lastDrawn; });
-    for (auto it : spare) {
-        if (spareBytes <= kSparePictureBytes) break;
-        spareBytes -= it->second.bytes;
-        pictures_.erase(it);
+    for (const auto& entry : pictures_)
+        if (spare(entry)) spareBytes += entry.second.bytes;
+    while (spareBytes > kSparePictureBytes) {
+        auto oldest = pictures_.end();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+            if (spare(*it) &&
+                (oldest == pictures_.end() || it->second.lastDrawn < oldest->second.lastDrawn))
+                oldest = it;
+        spareBytes -= oldest->second.bytes;
+        pictures_.erase(oldest);
     }
 }
 
