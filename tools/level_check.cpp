@@ -61,6 +61,18 @@ const nlohmann::json* FindComponent(const nlohmann::json& node, const std::strin
     return nullptr;
 }
 
+// A spot's ring in either copy: the i-th child of its copy, named `name`, a tappable red circle.
+void CheckRing(const nlohmann::json& ring, const std::string& copy, const std::string& name,
+               std::size_t i, std::vector<std::string>& problems) {
+    if (ring.value("name", "") != name)
+        problems.push_back("child " + std::to_string(i + 1) + " of " + copy + " must be \"" + name +
+                           "\"");
+    const nlohmann::json* image = FindComponent(ring, "Image");
+    if (image == nullptr || image->value("sprite", "") != "LvlPre/redCircle" ||
+        !image->value("raycast", true))
+        problems.push_back(name + " needs an Image of LvlPre/redCircle with raycast on");
+}
+
 double Coordinate(const nlohmann::json& node, const char* key, size_t index, double fallback) {
     if (!node.contains(key) || !node[key].is_array() || node[key].size() <= index ||
         !node[key][index].is_number()) {
@@ -221,15 +233,7 @@ LevelResult CheckLevelJson(const nlohmann::json& root, int level, const std::str
     for (size_t i = 0; i < spotNodes.size(); ++i) {
         const nlohmann::json& spot = spotNodes[i];
         const std::string name = "Spot" + std::to_string(i + 1);
-        if (spot.value("name", "") != name) {
-            problems.push_back("child " + std::to_string(i + 1) + " of Bottom must be \"" + name +
-                               "\"");
-        }
-        const nlohmann::json* image = FindComponent(spot, "Image");
-        if (image == nullptr || image->value("sprite", "") != "LvlPre/redCircle" ||
-            !image->value("raycast", true)) {
-            problems.push_back(name + " needs an Image of LvlPre/redCircle with raycast on");
-        }
+        CheckRing(spot, "Bottom", name, i, problems);
         if (FindComponent(spot, "CirclePreSc") == nullptr) {
             problems.push_back(name + " has no CirclePreSc");
         }
@@ -268,15 +272,7 @@ LevelResult CheckLevelJson(const nlohmann::json& root, int level, const std::str
         const nlohmann::json& twin = twinNodes[i];
         const std::string name = "Twin" + std::to_string(i + 1);
         const std::string spotPath = "Bottom/Spot" + std::to_string(i + 1);
-        if (twin.value("name", "") != name) {
-            problems.push_back("child " + std::to_string(i + 1) + " of Top must be \"" + name +
-                               "\"");
-        }
-        const nlohmann::json* image = FindComponent(twin, "Image");
-        if (image == nullptr || image->value("sprite", "") != "LvlPre/redCircle" ||
-            !image->value("raycast", true)) {
-            problems.push_back(name + " needs an Image of LvlPre/redCircle with raycast on");
-        }
+        CheckRing(twin, "Top", name, i, problems);
         const nlohmann::json* forward = FindComponent(twin, "SpotTwinSc");
         if (forward == nullptr || forward->value("spot", "") != spotPath) {
             problems.push_back(name + " needs a SpotTwinSc with spot \"" + spotPath + "\"");
