@@ -8,6 +8,7 @@
 
 #include "platform/log.h"
 #include "platform/time.h"
+#include "platform/wake.h"
 
 namespace plat::adsdk {
 namespace {
@@ -383,8 +384,11 @@ MainThreadDispatcher& MainThreadDispatcher::Instance() {
 
 void MainThreadDispatcher::Post(std::function<void()> action, float delaySeconds) {
     if (!action) return;
-    std::lock_guard lock(mutex_);
-    posted_.push_back({std::move(action), delaySeconds > 0 ? delaySeconds : 0});
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back({std::move(action), delaySeconds > 0 ? delaySeconds : 0});
+    }
+    WakeMainLoop();
 }
 
 void MainThreadDispatcher::Drain() {
@@ -412,6 +416,7 @@ void MainThreadDispatcher::Drain() {
             Log::Error(std::string("MainThreadDispatcher: a posted action failed: ") + e.what());
         }
     }
+    if (!scheduled_.empty()) WakeMainLoopAt(scheduled_.begin()->first);
 }
 
 void MainThreadDispatcher::Clear() {

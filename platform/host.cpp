@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -13,8 +15,25 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "platform/wake.h"
 
 namespace plat {
+
+namespace {
+// The earliest timed work asked for since the last frame; main thread only.
+double nextTimedWake = std::numeric_limits<double>::infinity();
+}  // namespace
+
+void WakeMainLoop() {
+    // Thread-safe in SDL; without a running event system there is no loop to wake.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
+void WakeMainLoopAt(double realtimeSeconds) {
+    nextTimedWake = std::min(nextTimedWake, realtimeSeconds);
+}
 
 Host::Host(Engine& engine, Mode mode) : engine_(engine), mode_(mode) {
     if (mode == Mode::Headless && !Time::IsManualClock())
