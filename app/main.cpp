@@ -73,6 +73,9 @@ int Run(const app::Options& options) {
     // its thread finishes first, so each frame sees every callback that earlier
     // frames caused, the same on every run.
     if (headless) engine.AddPreFrameService([] { plat::adsdk::AdSdk::WaitUntilIdle(5); });
+    // Likewise the time query: its answer is taken on the frame after it was sent.
+    // The wait ends with the query's own time-out (plus the name look-up).
+    if (headless) engine.AddPreFrameService([] { NetworkTime::Ins().WaitForAnswer(60); });
     engine.AddPreFrameService([] { plat::adsdk::MainThreadDispatcher::Instance().Drain(); });
     plat::Host host(engine, headless ? plat::Host::Mode::Headless : plat::Host::Mode::Window);
     // The ad SDK's thread ends before the scene does: its callbacks reach the game.

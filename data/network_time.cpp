@@ -3,16 +3,20 @@
 #include <array>
 #include <bitset>
 #include <chrono>
+#include <condition_variable>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "data/time_helper.h"
 #include "platform/log.h"
 #include "platform/ntp_packet.h"
 #include "platform/time.h"
 #include "platform/udp_socket.h"
+#include "platform/wake.h"
 
 std::atomic<NetworkTime*> NetworkTime::instance{nullptr};
 std::mutex NetworkTime::locker;
@@ -59,12 +63,12 @@ std::optional<Rejection> CheckAnswer(const std::array<std::uint8_t, kPacketSize>
 }
 
 // Waits until the deadline for the first datagram that answers our request;
-// the others are skipped, each kind logged once. Throws when none came in time.
+// the others are skipped, each kind noted once. Throws when none came in time.
 std::array<std::uint8_t, kPacketSize> ReceiveAnswer(
     plat::UdpSocket& socket, const std::array<std::uint8_t, kPacketSize>& request,
-    std::uint64_t mark, int timeoutMs) {
+    std::uint64_t mark, int timeoutMs, std::vector<std::string>& skipNotes) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::bitset<kSkipKinds> logged;
+    std::bitset<kSkipKinds> noted;
     int skipped = 0;
     for (;;) {
         // Bytes a shorter datagram leaves uncovered keep what was sent.
@@ -80,15 +84,62 @@ std::array<std::uint8_t, kPacketSize> ReceiveAnswer(
         if (!problem) return answer;
         ++skipped;
         const auto kind = static_cast<std::size_t>(problem->kind);
-        if (!logged[kind]) {
-            logged[kind] = true;
-            plat::Log::Info(
-                "NetworkTime/GetNetworkTime()/跳过一个数据报：time server answer rejected: " +
-                problem->why);
+        if (!noted[kind]) {
+            noted[kind] = true;
+            skipNotes.push_back(problem->why);
         }
     }
 }
+
+// What the query's thread found out. It logs nothing and touches no game state:
+// the main thread reports it all when it takes the outcome.
+struct Outcome {
+    std::optional<std::int64_t> millis;  // the transmit time in ms since 1900-01-01 00:00:00 UTC
+    std::string error;                   // why there is none
+    std::vector<std::string> skipNotes;  // datagrams that were not the answer, one per kind
+};
+
+Outcome AskTimeServer(const std::string& host, std::uint16_t port, int timeoutMs) {
+    Outcome outcome;
+    try {
+        std::array<std::uint8_t, kPacketSize> buffer{};
+        buffer[0] = kClientRequest;
+        const std::uint64_t mark = RequestMark();
+        plat::ntp::PutTimestamp(&buffer[40], mark);
+
+        plat::UdpSocket socket = plat::UdpSocket::Connect(host, port);
+        socket.Send(buffer);
+        buffer = ReceiveAnswer(socket, buffer, mark, timeoutMs, outcome.skipNotes);
+
+        std::uint64_t seconds = ReadBigEndian(&buffer[40], 4);
+        // The 32-bit seconds wrap on 2036-02-07 06:28:16 UTC: with the top bit
+        // clear they count from there (RFC 4330, section 3).
+        if ((seconds & 0x80000000) == 0) seconds += std::uint64_t{1} << 32;
+        const std::uint64_t fraction = ReadBigEndian(&buffer[44], 4);
+        outcome.millis = static_cast<std::int64_t>(seconds * 1000 + ((fraction * 1000) >> 32));
+    } catch (const std::exception& e) {
+        outcome.error = e.what();
+    } catch (...) {
+        outcome.error = "未知错误";
+    }
+    return outcome;
+}
 }  // namespace
+
+struct NetworkTime::Query {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<Outcome> outcome;  // set once, by the query's thread
+
+    void Finish(Outcome result) {
+        {
+            std::lock_guard lock(mutex);
+            outcome = std::move(result);
+        }
+        done.notify_all();
+        plat::WakeMainLoop();
+    }
+};
 
 NetworkTime& NetworkTime::Ins() {
     if (NetworkTime* existing = instance.load(std::memory_order_acquire)) return *existing;
@@ -105,33 +156,50 @@ void NetworkTime::InitTime(std::function<void()> _succCall, std::function<void()
 }
 
 void NetworkTime::GetNetworkTime() {
+    auto query = std::make_shared<Query>();
+    query_ = query;
+    try {
+        // Detached: quitting must not wait out a silent server, and the thread
+        // holds nothing but its own copies and its query.
+        std::thread([query, host = TIME_SERVER_URL, port = timeServerPort,
+                     timeoutMs = receiveTimeoutMs] {
+            query->Finish(AskTimeServer(host, port, timeoutMs));
+        }).detach();
+    } catch (const std::exception& e) {
+        Outcome none;
+        none.error = std::string("no thread for the query: ") + e.what();
+        query->Finish(std::move(none));
+    }
+}
+
+bool NetworkTime::DeliverAnswer() {
+    if (!query_) return false;
+    std::optional<Outcome> outcome;
+    {
+        std::lock_guard lock(query_->mutex);
+        outcome.swap(query_->outcome);
+    }
+    if (!outcome) return false;
+    query_.reset();  // the callbacks may query again
+
+    for (const std::string& why : outcome->skipNotes)
+        plat::Log::Info(
+            "NetworkTime/GetNetworkTime()/跳过一个数据报：time server answer rejected: " + why);
     bool answered = false;  // tells a bad query from a failing succCall in the log
-    const auto logFailure = [&answered](const std::string& reason) {
+    const auto fail = [this, &answered](const std::string& reason) {
         plat::Log::Error(std::string("NetworkTime/GetNetworkTime()/") +
                          (answered ? "成功回调出错：" : "请求网络时间失败：") + reason);
+        if (failCall) failCall();
     };
+    if (!outcome->millis) {
+        fail(outcome->error);
+        return true;
+    }
     try {
-        std::array<std::uint8_t, kPacketSize> buffer{};
-        buffer[0] = kClientRequest;
-        const std::uint64_t mark = RequestMark();
-        plat::ntp::PutTimestamp(&buffer[40], mark);
-
-        {
-            plat::UdpSocket socket = plat::UdpSocket::Connect(TIME_SERVER_URL, timeServerPort);
-            socket.Send(buffer);
-            buffer = ReceiveAnswer(socket, buffer, mark, receiveTimeoutMs);
-        }
-
-        std::uint64_t seconds = ReadBigEndian(&buffer[40], 4);
-        // The 32-bit seconds wrap on 2036-02-07 06:28:16 UTC: with the top bit
-        // clear they count from there (RFC 4330, section 3).
-        if ((seconds & 0x80000000) == 0) seconds += std::uint64_t{1} << 32;
-        const std::uint64_t fraction = ReadBigEndian(&buffer[44], 4);
-        const std::int64_t millis =
-            static_cast<std::int64_t>(seconds * 1000 + ((fraction * 1000) >> 32));
         // The transmit time is universal; eight hours more make it read as UTC+8.
-        const DateTime serverTime =
-            DateTime(1900, 1, 1) + std::chrono::milliseconds(millis) + std::chrono::hours(8);
+        const DateTime serverTime = DateTime(1900, 1, 1) +
+                                    std::chrono::milliseconds(*outcome->millis) +
+                                    std::chrono::hours(8);
         const DateTime localTime = DateTime::Now();
         const std::int64_t serverSeconds = TimeHelper::DateTimeSecs(serverTime);
         initTime = serverTime;
@@ -141,12 +209,19 @@ void NetworkTime::GetNetworkTime() {
         answered = true;
         if (succCall) succCall();
     } catch (const std::exception& e) {
-        logFailure(e.what());
-        if (failCall) failCall();
+        fail(e.what());
     } catch (...) {
-        logFailure("未知错误");
-        if (failCall) failCall();
+        fail("未知错误");
     }
+    return true;
+}
+
+bool NetworkTime::WaitForAnswer(double timeoutSeconds) const {
+    const std::shared_ptr<Query> query = query_;
+    if (!query) return true;
+    std::unique_lock lock(query->mutex);
+    return query->done.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                [&query] { return query->outcome.has_value(); });
 }
 
 DateTime NetworkTime::Now() const {

@@ -1,10 +1,13 @@
 #pragma once
 // The network clock: one SNTP query at start-up gives a date and time the
 // player cannot move by setting the phone's clock; from then on the engine's
-// monotonic clock carries it forward.
+// monotonic clock carries it forward. The query runs off the main thread, so
+// frames go on while the server takes its time; its outcome is taken on the
+// main thread, where the callbacks run.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -30,10 +33,21 @@ class NetworkTime {
 
     // Stores the callbacks, then queries.
     void InitTime(std::function<void()> _succCall, std::function<void()> _failCall);
-    // Blocks the caller for the name look-up plus up to receiveTimeoutMs, then
-    // runs succCall, or failCall when anything fails (succCall throwing included).
-    // An error thrown by failCall goes to the caller.
+    // Sends the query and returns at once. The name look-up and the wait of up to
+    // receiveTimeoutMs for the answer run on a thread of their own, which wakes
+    // the frame loop when they are over. A query still out is dropped.
     void GetNetworkTime();
+    // Main thread, once a frame: when the outcome is in, takes the answer and runs
+    // succCall, or failCall when anything failed (succCall throwing included), and
+    // returns true. An error thrown by failCall goes to the caller.
+    bool DeliverAnswer();
+    // Blocks until the outcome is in (at once with no query out); false on time-out.
+    // Headless runs wait before each frame, so the answer lands on the same frame
+    // on every run.
+    bool WaitForAnswer(double timeoutSeconds) const;
+    bool querying() const { return query_ != nullptr; }
+    // Forgets the query out, if any: its outcome is never delivered (a run ending early).
+    void DropQuery() { query_.reset(); }
 
     // initTime plus the whole seconds of real time since the program started.
     DateTime Now() const;
@@ -46,7 +60,9 @@ class NetworkTime {
     DateTime GetDay(int day) const;
 
   private:
+    struct Query;
     NetworkTime() = default;
+    std::shared_ptr<Query> query_;  // the query out, shared with its thread
     static std::atomic<NetworkTime*> instance;
     static std::mutex locker;
 };

@@ -9,6 +9,7 @@
 #include "framework/some_utils.h"
 #include "game/on_app_sc.h"
 #include "game/start_panel.h"
+#include "platform/engine.h"
 #include "ui/tip_dlg.h"
 #include "ui/ui_mgr.h"
 
@@ -31,6 +32,8 @@ void MainSc::queryTime() {
         if (self) self->gameStart();
     };
     clock.GetNetworkTime();
+    // The answer is taken at the start of a later frame; the window goes on meanwhile.
+    plat::Engine::Get().AddPreFrameService([] { NetworkTime::Ins().DeliverAnswer(); });
 }
 
 void MainSc::gameStart() {

@@ -2,6 +2,8 @@
 // on 127.0.0.1 that answers properly or in one of the wrong ways.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -20,6 +22,7 @@
 #include "game/on_app_sc.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
+#include "platform/host.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/sntp_responder.h"
@@ -44,6 +47,7 @@ REGISTER_COMPONENT(BootFailOnShowSc);
 namespace {
 
 using Answer = plat::SntpResponder::Answer;
+using namespace std::chrono_literals;
 
 const std::string kStart = "Canvas/UINormal/StartPanel";
 const std::string kTip = "Canvas/DialogUI/TipDlg";
@@ -60,11 +64,26 @@ class BootTest : public ::testing::Test {
         NetworkTime::Ins().receiveTimeoutMs = NetworkTime::RECEIVE_TIMEOUT_MS;
     }
 
+    // The start-up scene on the manual clock. `waitForAnswer`: each frame first
+    // waits for the time query's outcome, as headless runs of the game do.
+    void Load(const std::string& resRoot = uitest::SourceRes().string(),
+              bool waitForAnswer = true) {
+        engine_ = std::make_unique<plat::Engine>(resRoot, true);
+        if (waitForAnswer)
+            engine_->AddPreFrameService([] { NetworkTime::Ins().WaitForAnswer(30); });
+        ASSERT_TRUE(engine_->LoadScene("Scenes/Main"));
+    }
     // A fresh run: the 0.06 s delay, the time query, then time for the pop-up.
     void Boot(const std::string& resRoot = uitest::SourceRes().string()) {
-        engine_ = std::make_unique<plat::Engine>(resRoot, true);
-        ASSERT_TRUE(engine_->LoadScene("Scenes/Main"));
+        Load(resRoot);
         for (int i = 0; i < 32; ++i) engine_->Step(1.0 / 64);
+    }
+    // Host frames until the time server has the request.
+    void RunUntilAsked(plat::Host& host) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (timeServer_.requestsSeen() == 0 && std::chrono::steady_clock::now() < deadline)
+            host.RunFrame();
+        ASSERT_EQ(timeServer_.requestsSeen(), 1);
     }
     void Stop() { testsupport::EndGameRun(engine_); }
 
@@ -131,8 +150,7 @@ TEST_F(BootTest, WithTheTimeTheTitlePanelComesUpAndPausesSave) {
 }
 
 TEST_F(BootTest, NothingHappensBeforeTheDelayedFrame) {
-    engine_ = std::make_unique<plat::Engine>(uitest::SourceRes().string(), true);
-    ASSERT_TRUE(engine_->LoadScene("Scenes/Main"));
+    Load();
     engine_->Step(1.0 / 64);
     EXPECT_EQ(timeServer_.requestsSeen(), 0);
     plat::LogCapture log;
@@ -182,6 +200,45 @@ INSTANTIATE_TEST_SUITE_P(Answers, BootFailureTest,
                                            FailureCase{"ZeroTransmit", Answer::ZeroTransmit},
                                            FailureCase{"WrongOriginate", Answer::WrongOriginate}),
                          testsupport::CaseName());
+
+// The frame loop goes on while the time server keeps silent (a window repaints and
+// answers its close button); the error dialog comes after the query's time-out.
+TEST_F(BootTest, FramesGoOnWhileTheTimeServerIsSilent) {
+    timeServer_.SetAnswer(Answer::Silent);
+    Load(uitest::SourceRes().string(), false);
+    plat::Host host(*engine_, plat::Host::Mode::Headless);
+    const auto start = std::chrono::steady_clock::now();
+    RunUntilAsked(host);
+    const int askedAt = engine_->frameCount();
+    while (!Find(kTip) && std::chrono::steady_clock::now() < start + 20s) host.RunFrame();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms) << "not before the time-out";
+    EXPECT_GT(engine_->frameCount() - askedAt, 2) << "frames ran while the server was silent";
+    host.RunFor(1);  // the dialog's pop-in
+    ExpectNetworkErrorDialog();
+}
+
+// A close request while the server keeps silent quits at once. Nothing is saved:
+// the record is saved on quit only once the time is known.
+TEST_F(BootTest, QuitDuringTheSilentWaitIsAtOnce) {
+    timeServer_.SetAnswer(Answer::Silent);
+    NetworkTime::Ins().receiveTimeoutMs = 60'000;  // longer than the test
+    Load(uitest::SourceRes().string(), false);
+    plat::Host host(*engine_, plat::Host::Mode::Headless);
+    RunUntilAsked(host);
+    host.RunFor(0.5);
+    EXPECT_TRUE(NetworkTime::Ins().querying());
+    EXPECT_EQ(Find(kTip), nullptr);
+    EXPECT_EQ(Find(kStart), nullptr);
+
+    plat::LogCapture log;
+    ASSERT_EQ(std::raise(SIGTERM), 0);  // reaches the frame loop as a close request
+    const int frames = engine_->frameCount();
+    host.RunFrame();
+    EXPECT_TRUE(host.quitRequested());
+    EXPECT_EQ(engine_->frameCount(), frames);
+    EXPECT_TRUE(log.Contains("host: application quits"));
+    EXPECT_EQ(Saves(log), 0);
+}
 
 TEST_F(BootTest, NobodyListeningShowsTheNetworkError) {
     timeServer_.Stop();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "case_names.h"
@@ -47,6 +48,7 @@ class NetworkTimeTest : public ::testing::Test {
         plat::Time::Reset();
     }
     void TearDown() override {
+        clock.DropQuery();
         SetTimeServer(NetworkTime::DEFAULT_TIME_SERVER);
         clock.receiveTimeoutMs = NetworkTime::RECEIVE_TIMEOUT_MS;
         clock.succCall = nullptr;
@@ -54,6 +56,16 @@ class NetworkTimeTest : public ::testing::Test {
         plat::LocalClock::SetFakeUnixTicks(std::nullopt);
         plat::Time::UseManualClock(manualBefore);
         plat::Time::Reset();
+    }
+
+    // The query's outcome taken on this thread, as a frame takes it.
+    void TakeAnswer() {
+        ASSERT_TRUE(clock.WaitForAnswer(30));
+        EXPECT_TRUE(clock.DeliverAnswer());
+    }
+    void Query() {
+        clock.GetNetworkTime();
+        TakeAnswer();
     }
 
     SntpResponder responder;
@@ -93,7 +105,7 @@ TEST_P(NetworkTimeDecoding, TransmitTimeBecomesWallClockTimeAtUtcPlus8) {
     plat::LocalClock::SetFakeUnixTicks((kUnix2020 + 42) * DateTime::TICKS_PER_SECOND);
     responder.SetFixedTransmit(NtpStamp(c.seconds, c.fraction));
 
-    clock.GetNetworkTime();
+    Query();
 
     EXPECT_EQ(calls, std::vector<std::string>{"succ"});
     EXPECT_EQ(Text(clock.initTime), c.initTime);
@@ -147,7 +159,7 @@ TEST_P(NetworkTimeRejects, BadAnswersEndInFailCall) {
     clock.initLocalTime = before;
     clock.initTimeSec = 77;
 
-    clock.GetNetworkTime();
+    Query();
 
     EXPECT_EQ(calls, std::vector<std::string>{"fail"});
     EXPECT_EQ(responder.requestsSeen(), 1) << "the request itself was well formed";
@@ -177,7 +189,7 @@ TEST_F(NetworkTimeTest, DatagramsBeforeTheAnswerAreSkipped) {
     responder.SetAnswer(SntpResponder::Answer::AfterJunk);
     responder.SetFixedTransmit(NtpStamp(kNtp2020, 0));
 
-    clock.GetNetworkTime();
+    Query();
 
     EXPECT_EQ(calls, std::vector<std::string>{"succ"});
     EXPECT_EQ(clock.initTimeSec, kUnix2020);
@@ -193,7 +205,7 @@ TEST_F(NetworkTimeTest, DatagramsBeforeTheAnswerAreSkipped) {
 
 TEST_F(NetworkTimeTest, NoServerOnThePortEndsInFailCall) {
     responder.Stop();
-    clock.GetNetworkTime();
+    Query();
     EXPECT_EQ(calls, std::vector<std::string>{"fail"});
     EXPECT_EQ(clock.initTimeSec, 0);
 }
@@ -203,7 +215,7 @@ TEST_F(NetworkTimeTest, ThrowingSuccCallIsFollowedByFailCall) {
         calls.push_back("succ");
         throw std::runtime_error("title panel missing");
     };
-    clock.GetNetworkTime();
+    Query();
     EXPECT_EQ(calls, (std::vector<std::string>{"succ", "fail"}));
     EXPECT_NE(clock.initTimeSec, 0) << "the answer was taken before succCall ran";
     EXPECT_TRUE(log.Contains("title panel missing"));
@@ -212,24 +224,76 @@ TEST_F(NetworkTimeTest, ThrowingSuccCallIsFollowedByFailCall) {
 TEST_F(NetworkTimeTest, ThrowingFailCallReachesTheCaller) {
     responder.SetAnswer(SntpResponder::Answer::StratumZero);
     clock.failCall = [] { throw std::logic_error("dialog missing"); };
-    EXPECT_THROW(clock.GetNetworkTime(), std::logic_error);
+    EXPECT_THROW(Query(), std::logic_error);
 }
 
 TEST_F(NetworkTimeTest, UnsetCallbacksAreSkipped) {
     clock.succCall = nullptr;
     clock.failCall = nullptr;
-    clock.GetNetworkTime();
+    Query();
     responder.SetAnswer(SntpResponder::Answer::WrongMode);
-    EXPECT_NO_THROW(clock.GetNetworkTime());
+    EXPECT_NO_THROW(Query());
 }
 
 TEST_F(NetworkTimeTest, InitTimeStoresTheCallbacksAndQueries) {
     std::vector<std::string> mine;
     clock.InitTime([&] { mine.push_back("ok"); }, [&] { mine.push_back("bad"); });
+    TakeAnswer();
     EXPECT_EQ(mine, std::vector<std::string>{"ok"});
     responder.SetAnswer(SntpResponder::Answer::ZeroTransmit);
-    clock.GetNetworkTime();
+    Query();
     EXPECT_EQ(mine, (std::vector<std::string>{"ok", "bad"}));
+}
+
+// The query returns at once. Its outcome waits for the main thread, which alone
+// writes the clock's values and runs the callbacks.
+TEST_F(NetworkTimeTest, OutcomeWaitsForTheMainThread) {
+    ScopedTimeZone zone("CST-8");
+    responder.SetFixedTransmit(NtpStamp(kNtp2020, 0));
+
+    clock.GetNetworkTime();
+    EXPECT_TRUE(clock.querying());
+    ASSERT_TRUE(clock.WaitForAnswer(30));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(clock.initTimeSec, 0);
+
+    EXPECT_TRUE(clock.DeliverAnswer());
+    EXPECT_EQ(calls, std::vector<std::string>{"succ"});
+    EXPECT_EQ(clock.initTimeSec, kUnix2020);
+    EXPECT_FALSE(clock.querying());
+    EXPECT_FALSE(clock.DeliverAnswer()) << "one outcome, taken once";
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+// A silent server: nothing to take before the time-out, which is the query's own.
+TEST_F(NetworkTimeTest, SilentServerFailsAfterTheTimeOut) {
+    responder.SetAnswer(SntpResponder::Answer::Silent);
+    clock.receiveTimeoutMs = 1000;
+    const auto sent = std::chrono::steady_clock::now();
+    clock.GetNetworkTime();
+    EXPECT_FALSE(clock.DeliverAnswer());
+    EXPECT_FALSE(clock.WaitForAnswer(0.01));
+    EXPECT_TRUE(calls.empty());
+
+    TakeAnswer();
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 1000ms);
+    EXPECT_EQ(calls, std::vector<std::string>{"fail"});
+    EXPECT_TRUE(log.Contains("within 1000 ms"));
+}
+
+// Asking again while a query is out: only the second one's outcome is taken.
+TEST_F(NetworkTimeTest, ASecondQueryReplacesTheOneOut) {
+    responder.SetAnswer(SntpResponder::Answer::Silent);
+    clock.receiveTimeoutMs = 400;
+    clock.GetNetworkTime();
+    while (responder.requestsSeen() < 1) std::this_thread::sleep_for(1ms);
+    responder.SetAnswer(SntpResponder::Answer::Proper);
+    clock.GetNetworkTime();
+    TakeAnswer();
+    EXPECT_EQ(calls, std::vector<std::string>{"succ"});
+    std::this_thread::sleep_for(600ms);  // the first one's time-out is over
+    EXPECT_FALSE(clock.DeliverAnswer());
+    EXPECT_EQ(calls, std::vector<std::string>{"succ"});
 }
 
 TEST_F(NetworkTimeTest, NowAddsWholeSecondsSinceTheProgramStarted) {
@@ -245,7 +309,7 @@ TEST_F(NetworkTimeTest, CurrentTimeFollowsTheDeviceClock) {
     ScopedTimeZone zone("UTC0");
     plat::LocalClock::SetFakeUnixTicks(kUnix2020 * DateTime::TICKS_PER_SECOND);
     responder.SetFixedTransmit(NtpStamp(kNtp2020 + 10 * 3600, 0));  // the server: 18:00 at UTC+8
-    clock.GetNetworkTime();
+    Query();
     ASSERT_EQ(calls, std::vector<std::string>{"succ"});
     EXPECT_EQ(Text(clock.GetCurrentTime()), "2020-01-01 18:00:00.000");
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ads/ad_mgr.h"
+#include "data/network_time.h"
 #include "data/save_data.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
@@ -20,6 +21,7 @@ inline void EndGameRun(std::unique_ptr<plat::Engine>& engine) {
         UIMgr::Ins().Dispose();
     }
     SaveData::Ins().Dispose();
+    NetworkTime::Ins().DropQuery();  // a time server still silent does not reach the next run
     engine.reset();
     plat::Time::UseManualClock(false);
     plat::Time::Reset();

@@ -18,6 +18,7 @@
 #include "data/save_data.h"
 #include "data_test_support.h"
 #include "end_game_run.h"
+#include "game/lvl_pic_sc.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -79,8 +80,10 @@ class GameTest : public ::testing::Test {
         engine_ = std::make_unique<plat::Engine>(ResRoot(), true);
         // As the game does: the SDK's main-thread work at the start of every frame.
         engine_->AddPreFrameService([] { adsdk::MainThreadDispatcher::Instance().Drain(); });
+        // The time query's answer, taken on the frame after it was sent.
+        engine_->AddPreFrameService([] { NetworkTime::Ins().WaitForAnswer(30); });
         ASSERT_TRUE(engine_->LoadScene("Scenes/Main"));
-        Advance(0.25);  // the delayed time query, then the title panel
+        Advance(0.25, 0.125);  // the delayed time query, then the title panel
         ASSERT_TRUE(Active(kStart));
     }
     // The SDK first: its thread must be gone before the manager it calls.
@@ -141,7 +144,11 @@ class GameTest : public ::testing::Test {
 
     int SpotCount(int lvl) const {
         const plat::Node* bottom = Find(Picture(lvl) + "/Bottom");
-        return bottom ? static_cast<int>(bottom->childCount()) : -1;
+        if (!bottom) return -1;
+        int spots = 0;  // the copy also holds its picture and any miss marks
+        for (const plat::Node* child : bottom->Children())
+            spots += child->GetComponent<CirclePreSc>() ? 1 : 0;
+        return spots;
     }
     // Taps every spot of the level shown, every other one in the top copy; a
     // found spot bounces over its neighbours for half a second.
