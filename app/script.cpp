@@ -10,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/host.h"
+#include "platform/input.h"
 #include "platform/widgets.h"
 
 namespace app {
@@ -117,6 +118,23 @@ ScriptCommand ParseLine(LineReader& reader, const std::string& command) {
         c.kind = Kind::TapXY;
         c.point.x = static_cast<float>(reader.Number("X"));
         c.point.y = static_cast<float>(reader.Number("Y"));
+    } else if (command == "drag") {
+        c.kind = Kind::Drag;
+        c.point = {static_cast<float>(reader.Number("X1")),
+                   static_cast<float>(reader.Number("Y1"))};
+        c.to = {static_cast<float>(reader.Number("X2")), static_cast<float>(reader.Number("Y2"))};
+    } else if (command == "zoom") {
+        c.kind = Kind::Zoom;
+        c.point.x = static_cast<float>(reader.Number("X"));
+        c.point.y = static_cast<float>(reader.Number("Y"));
+        c.factor = reader.Number("FACTOR");
+        if (c.factor <= 0) reader.Fail("FACTOR must be above 0");
+    } else if (command == "key") {
+        c.kind = Kind::Key;
+        c.text = reader.Rest();
+        if (c.text.empty()) reader.Fail("missing key NAME");
+        if (!plat::IsKeyName(c.text)) reader.Fail("no key is named '" + c.text + "'");
+        return c;  // the name took the rest of the line
     } else if (command == "wait") {
         c.kind = Kind::Wait;
         c.seconds = reader.Number("SECONDS");
@@ -188,6 +206,29 @@ std::string Execute(const ScriptCommand& c, plat::Host& host) {
             break;
         case Kind::TapXY:
             host.TapAt(c.point);
+            break;
+        case Kind::Drag: {
+            // In steps, as a finger moves: a scroll or a pan follows each one.
+            constexpr int kSteps = 8;
+            plat::Input& input = host.engine().input();
+            input.PointerDown(c.point);
+            for (int i = 1; i <= kSteps; ++i) {
+                const float t = static_cast<float>(i) / kSteps;
+                input.PointerMove(
+                    {c.point.x + (c.to.x - c.point.x) * t, c.point.y + (c.to.y - c.point.y) * t});
+            }
+            input.PointerUp(c.to);
+            break;
+        }
+        case Kind::Zoom:
+            host.engine().input().Zoom(c.point, static_cast<float>(c.factor));
+            break;
+        case Kind::Key:
+            // Through the event queue and the host, as a keyboard's key comes.
+            if (!plat::PostKey(c.text))
+                problem = "cannot post the key " + c.text;
+            else
+                host.RunFrame();
             break;
         case Kind::Wait:
             host.RunFor(c.seconds);

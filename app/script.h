@@ -2,6 +2,10 @@
 // QA scripts: one command a line, run against a host between its frames.
 //   tap PATH            tap the centre of the node at PATH (it must be active)
 //   tapxy X Y           tap a point in design coordinates
+//   drag X1 Y1 X2 Y2    press at one point, move to the other in steps, release
+//   zoom X Y FACTOR     zoom by FACTOR around a point, as the mouse wheel does
+//   key NAME            press and release a key by its SDL name (the rest of the
+//                       line): "key Escape", "key AC Back"; a frame follows
 //   wait SECONDS        run frames for that long (60 Hz frames when headless), an hour at most
 //   pause / resume      the application pause and resume notifications
 //   shot FILE           save the current frame as PNG
@@ -33,6 +37,9 @@ struct ScriptCommand {
     enum class Kind {
         Tap,
         TapXY,
+        Drag,
+        Zoom,
+        Key,
         Wait,
         Pause,
         Resume,
@@ -46,8 +53,10 @@ struct ScriptCommand {
     int line = 0;        // 1 for the first line
     std::string source;  // the line as written
     std::string path;    // the node (tap, expect*) or the file (shot)
-    std::string text;    // expect
-    plat::Vec2 point;    // tapxy
+    std::string text;    // expect; the key's name
+    plat::Vec2 point;    // tapxy, zoom; where a drag starts
+    plat::Vec2 to;       // where a drag ends
+    double factor = 1;   // zoom
     double seconds = 0;  // wait
 };
 

@@ -7,6 +7,8 @@
 #include "game/main_sc.h"
 #include "game/on_app_sc.h"
 #include "game/pass_lvl_dlg.h"
+#include "game/pic_zoom_sc.h"
+#include "game/quit_ask_sc.h"
 #include "game/start_panel.h"
 #include "platform/resources.h"
 #include "ui/components.h"
@@ -24,4 +26,7 @@ void RegisterGameComponents() {
     plat::RegisterComponent<OnAppSc>();
     plat::RegisterComponent<PassLvlDlg>();
     plat::RegisterComponent<StartPanel>();
+    plat::RegisterComponent<PicZoomSc>();
+    plat::RegisterComponent<MissTapSc>();
+    plat::RegisterComponent<QuitAskSc>();
 }

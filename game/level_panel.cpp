@@ -8,8 +8,10 @@
 #include "data/levels.h"
 #include "data/save_data.h"
 #include "framework/some_ex_fun.h"
+#include "game/game_sound.h"
 #include "game/lvl_pic_sc.h"
 #include "game/pass_lvl_dlg.h"
+#include "game/pic_zoom_sc.h"
 #include "game/start_panel.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -41,6 +43,7 @@ bool LevelPanel::RoutesButton(const plat::Button& button) const {
 
 void LevelPanel::OnEnter() {
     BasePanel::OnEnter();
+    GameSound::Ins().PlayTitleTune(false);
     // A picture loaded while the panel was hidden is replaced by one made under the shown panel.
     initLvl();
     UpdateView();
@@ -54,6 +57,8 @@ void LevelPanel::initLvl() {
     if (!lvlPicSc) {
         plat::Log::Error("LevelPanel/initLvl()/ 关卡加载失败 " + path);
         if (clone) clone->Destroy();
+    } else {
+        clone->AddComponent<PicZoomSc>();
     }
     if (lvlText) lvlText->SetText("第" + std::to_string(currLvlNum) + "关");
     if (videoIco) {
@@ -118,6 +123,8 @@ void LevelPanel::EnterLvl(int lvl, SomeUtils::SomeCallBack okCall,
         return;
     }
     tip->setTxt("提示", "开启新的一关，需要观看一段广告，是否观看？", std::nullopt, true);
+    // The dialog is shared: the title's leave question captions this button too.
+    if (tip->okTxt) tip->okTxt->SetText(WATCH_TXT);
     const plat::Ref<LevelPanel> self(this);
     tip->okCallBack = [self, okCall] {
         AdMgr::Ins().PlayVdAd([self, okCall] {
@@ -137,6 +144,7 @@ void LevelPanel::PassLvl() {
     if (currLvlNum > levels::MAX_LVL_NUM) {
         OnExit();
         UIMgr::Ins().ShowPanel<StartPanel>();
+        if (StartPanel* title = UIMgr::GU<StartPanel>()) title->ShowEnding();
         return;
     }
     const plat::Ref<LevelPanel> self(this);

@@ -13,6 +13,7 @@ class LevelPanel : public BasePanel {
     SPOT_COMPONENT(LevelPanel)
   public:
     static constexpr const char* LVL_PRE_PATH = "LvlPre/Lvl-";
+    static constexpr const char* WATCH_TXT = "观看";  // the gate's consent
 
     void OnCreate() override;
     // The base wiring leaves out buttons on spots.

@@ -1,3 +1,4 @@
+#include "platform/input.h"
 #include "platform/pool.h"
 #include "platform/resources.h"
 #include "platform/widgets.h"
@@ -14,6 +15,7 @@ void RegisterPlatformComponents() {
     RegisterComponent<RectMask>();
     RegisterComponent<ScrollView>();
     RegisterComponent<ListLayout>();
+    RegisterComponent<BackKeyBtn>();
 }
 
 }  // namespace plat

@@ -242,9 +242,32 @@ void Host::HandleEvent(const SDL_Event& event) {
                     finger_ = -1;
                     input.PointerUp(at);
                 }
+            } else if (event.type == SDL_FINGERDOWN) {
+                input.SecondPointerDown(event.tfinger.fingerId, at);
+            } else if (event.type == SDL_FINGERMOTION) {
+                input.SecondPointerMove(event.tfinger.fingerId, at);
+            } else {
+                input.SecondPointerUp(event.tfinger.fingerId);
             }
             break;
         }
+        case SDL_MOUSEWHEEL:
+            // A notch zooms by a tenth, around the mouse.
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                          ? -event.wheel.preciseY
+                                          : event.wheel.preciseY;
+                input.Zoom(WindowToDesign(static_cast<float>(event.wheel.mouseX),
+                                          static_cast<float>(event.wheel.mouseY)),
+                           std::pow(1.1f, notches));
+            }
+            break;
+        case SDL_KEYDOWN:
+            // The Android back key arrives as AC Back.
+            if (!event.key.repeat &&
+                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+                input.Back();
+            break;
         default:
             break;
     }

@@ -145,6 +145,14 @@ std::vector<Art> Pictures() {
                    "<rect x='5' y='5' width='280' height='290' rx='34' fill='#3E4656' "
                    "fill-opacity='0.62'/>"});
 
+    // The mark of a tap that found nothing: a red cross edged in white, clear on any picture.
+    {
+        const std::string cross = "<path d='M24 24 L72 72 M72 24 L24 72' fill='none' ";
+        art.push_back({"MissMark", 96, 96,
+                       cross + "stroke='#FFFFFF' stroke-width='24' stroke-linecap='round'/>" +
+                           cross + "stroke='#E8383D' stroke-width='13' stroke-linecap='round'/>"});
+    }
+
     // Three stars over the pass dialog's congratulation.
     art.push_back({"Stars", 460, 170, Star(90, 100, 62) + Star(230, 78, 78) + Star(370, 100, 62)});
     return art;
