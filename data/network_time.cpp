@@ -126,6 +126,8 @@ Outcome AskTimeServer(const std::string& host, std::uint16_t port, int timeoutMs
 }
 }  // namespace
 
+// Finished by whatever asks the server (here a thread; a web page would read an
+// HTTP Date header); the main thread takes it the same way.
 struct NetworkTime::Query {
     std::mutex mutex;
     std::condition_variable done;
