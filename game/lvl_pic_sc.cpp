@@ -1,5 +1,6 @@
 #include "game/lvl_pic_sc.h"
 
+#include "game/game_sound.h"
 #include "game/level_panel.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -20,21 +21,39 @@ plat::Image* FirstImage(const plat::Node& node) {
 void CirclePreSc::OnCreated() {
     redCircle = FirstImage(node());
     if (redCircle)
-        redCircle->SetAlpha(0);
+        SetCircleAlpha(0);
     else
         plat::Log::Error("CirclePreSc/OnCreated()/ 找不同点没有红圈图片：" + node().Path());
 }
 
+void CirclePreSc::AddTwin(SpotTwinSc& twin) {
+    twins_.emplace_back(twin);
+    twin.ShowCircle(redCircle ? redCircle->color().a : 0);
+}
+
+void CirclePreSc::SetCircleAlpha(float alpha) {
+    if (redCircle) redCircle->SetAlpha(alpha);
+    for (const auto& twin : twins_)
+        if (twin) twin->ShowCircle(alpha);
+}
+
 void CirclePreSc::ShowTip() {
-    if (!haveFound && redCircle) redCircle->SetAlpha(HINT_ALPHA);
+    if (!haveFound && redCircle) SetCircleAlpha(HINT_ALPHA);
 }
 
 void CirclePreSc::OnTap() {
     if (haveFound) return;
     haveFound = true;
-    if (redCircle) redCircle->SetAlpha(1);
-    node().SetLocalScale(plat::Vec3::All(FOUND_BOUNCE_SCALE));
-    plat::tween::Scale(node(), plat::Vec3::One(), FOUND_BOUNCE_TIME).SetEase(plat::Ease::OutBounce);
+    plat::PlaySound(sound::FOUND);
+    if (redCircle) SetCircleAlpha(1);
+    // The spot and its twins bounce together.
+    std::vector<plat::Node*> bouncing{&node()};
+    for (const auto& twin : twins_)
+        if (twin) bouncing.push_back(&twin->node());
+    for (plat::Node* n : bouncing) {
+        n->SetLocalScale(plat::Vec3::All(FOUND_BOUNCE_SCALE));
+        plat::tween::Scale(*n, plat::Vec3::One(), FOUND_BOUNCE_TIME).SetEase(plat::Ease::OutBounce);
+    }
     if (LevelPanel* panel = UIMgr::GU<LevelPanel>()) panel->UpdateView();
 }
 
@@ -75,22 +94,19 @@ void SpotTwinSc::OnCreated() {
     while (root && !root->GetComponent<LvlPicSc>()) root = root->parent();
     plat::Node* spotNode = root ? root->Find(spotPath_) : nullptr;
     spot_ = spotNode ? spotNode->GetComponent<CirclePreSc>() : nullptr;
-    if (!spot_)
-        plat::Log::Error("SpotTwinSc/OnCreated()/ 找不到对应的找不同点 " + spotPath_ + "：" +
-                         node().Path());
     // The spot's own creation may come later in the tree: start hidden as it will.
     if (circle_) circle_->SetAlpha(0);
+    if (CirclePreSc* spot = spot_.get())
+        spot->AddTwin(*this);
+    else
+        plat::Log::Error("SpotTwinSc/OnCreated()/ 找不到对应的找不同点 " + spotPath_ + "：" +
+                         node().Path());
 }
 
 void SpotTwinSc::OnTap() {
     if (CirclePreSc* spot = spot_.get()) spot->OnTap();
-    MirrorSpot();
 }
 
-void SpotTwinSc::MirrorSpot() {
-    const CirclePreSc* spot = spot_.get();
-    if (!spot) return;
-    if (plat::Image* own = circle_.get(); own && spot->circle())
-        own->SetAlpha(spot->circle()->color().a);
-    node().SetLocalScale(spot->node().localScale());
+void SpotTwinSc::ShowCircle(float alpha) {
+    if (plat::Image* own = circle_.get()) own->SetAlpha(alpha);
 }

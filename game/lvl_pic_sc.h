@@ -2,14 +2,16 @@
 // A level picture and its spots. The picture's root carries LvlPicSc; each
 // difference is a spot node with CirclePreSc, whose red circle encodes its look
 // by alpha: 0 hidden, 0.3 hinted, 1 found. A SpotTwinSc is the tap area over
-// the same place in the other copy of the picture: it counts for its spot and
-// shows the same circle.
+// the same place in the other copy of the picture: it counts for its spot, and
+// the spot shows its circle and bounce on the twin too.
 #include <string>
 #include <vector>
 
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+
+class SpotTwinSc;
 
 class CirclePreSc : public plat::Component, public plat::TapReceiver {
     SPOT_COMPONENT(CirclePreSc)
@@ -24,11 +26,16 @@ class CirclePreSc : public plat::Component, public plat::TapReceiver {
     void OnTap() override;
     void OnCreated() override;
 
-    // The circle's look, for the twin that mirrors it; null without a circle.
+    // The circle's look; null without a circle.
     const plat::Image* circle() const { return redCircle.get(); }
+    // From now on the twin shows what this spot shows.
+    void AddTwin(SpotTwinSc& twin);
 
   private:
+    void SetCircleAlpha(float alpha);
+
     plat::Ref<plat::Image> redCircle;
+    std::vector<plat::Ref<SpotTwinSc>> twins_;
 };
 
 class LvlPicSc : public plat::Component {
@@ -53,13 +60,13 @@ class SpotTwinSc : public plat::Component, public plat::TapReceiver {
 
     void OnTap() override;
     void OnCreated() override;
-    void OnFrame() override { MirrorSpot(); }
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;
 
-  private:
-    void MirrorSpot();
+    // Shows the spot's circle at this alpha (no circle of its own: nothing to show).
+    void ShowCircle(float alpha);
 
+  private:
     std::string spotPath_;
     plat::Ref<CirclePreSc> spot_;
     plat::Ref<plat::Image> circle_;

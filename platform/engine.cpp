@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/input.h"
@@ -214,6 +215,21 @@ void Engine::RunRoutines() {
     routines_ = std::move(kept);
 }
 
+double Engine::NextWorkTime() const {
+    const double now = Time::realtimeSinceStartup();
+    if (tweens_->RunningCount() > 0 || !destroyQueue_.empty()) return now;
+    for (const auto& ref : liveComponents_)
+        if (const Component* c = ref.get(); c && c->live_ && (!c->started_ || c->TakesFrameCalls()))
+            return now;
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& r : routines_) {
+        if (!r.owner) continue;
+        if (!r.everySecond) return now;
+        next = std::min(next, r.nextSecond);
+    }
+    return next;
+}
+
 void Engine::NotifyPause(bool paused) {
     paused_ = paused;
     const std::vector<Ref<Component>> snapshot = liveComponents_;
@@ -244,6 +260,7 @@ void Engine::SyncComponent(Component& component) {
     const bool want = component.created_ && component.enabled_ && node.activeInHierarchy_;
     if (want == component.live_) return;
     component.live_ = want;
+    DrawnState::Changed();
     if (want) {
         if (!component.inLiveList_) {
             component.inLiveList_ = true;
@@ -307,6 +324,7 @@ void Engine::DestroyComponentNow(Component& component) {
         GuardedCall("OnDestroyed failed: ", &component, [&] { component.OnDestroyed(); });
     }
     if (!ref) return;
+    DrawnState::Changed();
     auto& list = component.node_->components_;
     auto it = std::find_if(list.begin(), list.end(),
                            [&](const auto& c) { return c.get() == &component; });

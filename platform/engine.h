@@ -53,6 +53,12 @@ class Engine {
     // Per-frame services run before the components (the ad SDK's dispatcher).
     void AddPreFrameService(std::function<void()> service);
 
+    // When the engine next has work of its own, in real seconds since start-up: now
+    // while tweens run, step routines go on, or first-frame calls, per-frame calls
+    // (a live component that takes them) or destroys wait; else the next every-second
+    // routine; infinity when only input can change anything.
+    double NextWorkTime() const;
+
     void NotifyPause(bool paused);
     void NotifyQuit();
     bool paused() const { return paused_; }

@@ -9,11 +9,13 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/image_file.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/page.h"
 #include "platform/time.h"
 #include "platform/wake.h"
 
@@ -21,7 +23,8 @@ namespace plat {
 
 namespace {
 // The earliest timed work asked for since the last frame; main thread only.
-double nextTimedWake = std::numeric_limits<double>::infinity();
+constexpr double kNever = std::numeric_limits<double>::infinity();
+double nextTimedWake = kNever;
 }  // namespace
 
 void WakeMainLoop() {
@@ -82,6 +85,9 @@ Host::~Host() {
 }
 
 void Host::RunFrame() {
+#ifndef __EMSCRIPTEN__  // the browser paces the frames and idles between them
+    if (mode_ == Mode::Window) WaitForWork();
+#endif
     const double start = Time::MonotonicSeconds();
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
@@ -91,20 +97,43 @@ void Host::RunFrame() {
         engine_.Step(kFrameSeconds);
         return;
     }
-    const double delta = lastFrameStart_ < 0 ? kFrameSeconds : start - lastFrameStart_;
+    // After a sleep nothing was moving: the frame takes the usual step, so a tween
+    // started by the input that woke it does not leap by the time slept.
+    const double delta = lastFrameStart_ < 0 || slept_ ? kFrameSeconds : start - lastFrameStart_;
     lastFrameStart_ = start;
     engine_.Step(delta);
-    if (!hidden_) {
+    if (!hidden_ && (redrawNeeded_ || DrawnState::revision() != drawnRevision_)) {
         const double drawStart = Time::MonotonicSeconds();
         renderer_->Draw();
         renderer_->Present();
+        drawnRevision_ = DrawnState::revision();
+        redrawNeeded_ = false;
         ++stats_.framesDrawn;
         stats_.drawSeconds += Time::MonotonicSeconds() - drawStart;
     }
-    // Without vsync (or while hidden) the frame would return at once: sleep the rest.
-    const double spent = Time::MonotonicSeconds() - start;
-    if (spent < kFrameSeconds)
-        SDL_Delay(static_cast<Uint32>(std::floor((kFrameSeconds - spent) * 1000)));
+}
+
+void Host::WaitForWork() {
+    const double now = Time::realtimeSinceStartup();
+    const double due = std::min(engine_.NextWorkTime(), std::exchange(nextTimedWake, kNever));
+    // A change made between frames (by the caller, not a frame) is drawn without a sleep.
+    const bool undrawn = redrawNeeded_ || DrawnState::revision() != drawnRevision_;
+    slept_ = !undrawn && due > now + kFrameSeconds;
+    if (!slept_) {
+        // Something moves: frames at the display's pace (vsync), or at most 60 a second.
+        if (lastFrameStart_ >= 0) {
+            const double left = lastFrameStart_ + kFrameSeconds - Time::MonotonicSeconds();
+            if (left > 0) SDL_Delay(static_cast<Uint32>(std::floor(left * 1000)));
+        }
+        return;
+    }
+    // Nothing moves: sleep until input, a wake-up from another thread or the next
+    // timed work. The cap only bounds the cost of a wake-up source that was missed.
+    const double wait =
+        std::min({due - now, kLongestSleepSeconds, runUntil_ - Time::MonotonicSeconds()});
+    if (wait <= 0) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(wait * 1000)))) HandleEvent(event);
 }
 
 void Host::RunFor(double seconds) {
@@ -114,11 +143,17 @@ void Host::RunFor(double seconds) {
         return;
     }
     const double end = Time::MonotonicSeconds() + seconds;
+    runUntil_ = end;  // a sleep does not outlast the run
     while (!quit_ && Time::MonotonicSeconds() < end) RunFrame();
+    runUntil_ = kNever;
 }
 
 void Host::RunUntilQuit() {
+#ifdef __EMSCRIPTEN__
+    RunPageFrames(*this);
+#else
     while (!quit_) RunFrame();
+#endif
 }
 
 void Host::TapAt(Vec2 design) {
@@ -188,6 +223,13 @@ void Host::HandleEvent(const SDL_Event& event) {
                     break;
                 // Shown and hidden are left out: X11 reports a hide between two shows
                 // when a window first opens, which is no pause.
+                // What was on screen is gone or the wrong size: draw it again.
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    redrawNeeded_ = true;
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     hidden_ = true;
                     SetPaused(true);
@@ -197,6 +239,7 @@ void Host::HandleEvent(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     hidden_ = false;
+                    redrawNeeded_ = true;
                     SetPaused(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -1,10 +1,12 @@
 #pragma once
 // Runs the engine frame by frame. In a window: pointer input, the application
 // pause while the window is minimised or loses focus, quit when it is closed
-// (or the process gets SIGTERM), at most 60 frames a second. Headless: no
+// (or the process gets SIGTERM), at most 60 frames a second while something moves,
+// drawn only when what it shows changed, asleep while nothing needs a frame. Headless: no
 // window, 60 Hz frames on the manual clock, drawn off-screen when a picture is
 // asked for.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -31,6 +33,7 @@ class Host {
   public:
     enum class Mode { Window, Headless };
     static constexpr double kFrameSeconds = 1.0 / 60;
+    static constexpr double kLongestSleepSeconds = 1.0;
     static constexpr int kWindowWidth = kDesignWidth / 2;
     static constexpr int kWindowHeight = kDesignHeight / 2;
 
@@ -70,6 +73,9 @@ class Host {
 
   private:
     void HandleEvent(const SDL_Event& event);
+    // Window: paces the frames while something moves; otherwise sleeps until input,
+    // a wake-up (platform/wake.h) or the engine's next timed work.
+    void WaitForWork();
     // Window coordinates (SDL points) to design coordinates.
     Vec2 WindowToDesign(float x, float y) const;
 
@@ -80,6 +86,11 @@ class Host {
     std::unique_ptr<Renderer> renderer_;
     FrameStats stats_;
     double lastFrameStart_ = -1;
+    bool slept_ = false;                                         // this frame follows a sleep
+    double runUntil_ = std::numeric_limits<double>::infinity();  // RunFor's end (monotonic
+                                                                 // seconds): no sleep past it
+    bool redrawNeeded_ = true;              // the window lost or resized what it showed
+    unsigned long long drawnRevision_ = 0;  // DrawnState::revision() at the last draw
     bool hidden_ = false;
     bool quit_ = false;
     bool mouseDown_ = false;

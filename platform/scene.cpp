@@ -78,6 +78,8 @@ Node& Node::SetSiblingIndex(int index) {
     auto& siblings = parent_->children_;
     const int from = siblingIndex();  // packs them
     index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+    if (index == from) return *this;
+    DrawnState::Changed();
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + index, std::move(self));
@@ -196,6 +198,7 @@ std::string Node::Path() const {
 Node& Node::SetActive(bool active) {
     if (activeSelf_ == active) return *this;
     activeSelf_ = active;
+    DrawnState::Changed();
     const bool was = activeInHierarchy_;
     RefreshActiveInHierarchy();
     if (was != activeInHierarchy_ && Engine::Exists()) Engine::Get().SyncSubtree(*this);
@@ -213,6 +216,7 @@ void Node::RefreshActiveInHierarchy() {
 }
 
 void Node::MarkWorldDirty() {
+    DrawnState::Changed();
     WalkSubtree([](Node& n) {
         if (n.worldDirty_) return false;
         n.worldDirty_ = true;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math.h"
@@ -15,13 +16,29 @@ namespace plat {
 class Node;
 class Engine;
 
+// Counts changes to what the scene draws: placement, size, activity, order, what is
+// attached, a graphic's look. The window loop draws a frame only after it moved.
+// Main thread only, like the scene.
+class DrawnState {
+  public:
+    static unsigned long long revision() { return revision_; }
+    static void Changed() { ++revision_; }
+
+  private:
+    static inline unsigned long long revision_ = 1;
+};
+
 // Declares a component's full class name (cache keys, resource names, the
 // registry that makes components from resources by name).
-#define SPOT_COMPONENT(ClassName)                        \
-  public:                                                \
-    static constexpr const char* kTypeName = #ClassName; \
-    const char* TypeName() const override {              \
-        return kTypeName;                                \
+// It also tells the engine whether the class has per-frame work (overrides OnFrame).
+#define SPOT_COMPONENT(ClassName)                                                             \
+  public:                                                                                     \
+    static constexpr const char* kTypeName = #ClassName;                                      \
+    const char* TypeName() const override {                                                   \
+        return kTypeName;                                                                     \
+    }                                                                                         \
+    bool TakesFrameCalls() const override {                                                   \
+        return !std::is_same_v<decltype(&ClassName::OnFrame), void (::plat::Component::*)()>; \
     }
 
 class Component : public Object {
@@ -48,7 +65,9 @@ class Component : public Object {
     virtual void OnDisabled() {}    // every time it stops being so
     virtual void OnFirstFrame() {}  // before its first OnFrame
     virtual void OnFrame() {}       // every frame while enabled and active
-    virtual void OnDestroyed() {}   // once, if its creation ran
+    // Whether OnFrame does anything: a window with none of these live may sleep.
+    virtual bool TakesFrameCalls() const { return true; }
+    virtual void OnDestroyed() {}  // once, if its creation ran
     // Application notifications, for every enabled and active component.
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppQuit() {}
@@ -115,12 +134,14 @@ class Node final : public Object {
     // --- placement: position is the centre relative to the parent's centre, y up ---
     Vec3 localPosition() const { return localPosition_; }
     Node& SetLocalPosition(Vec3 position) {
+        if (position == localPosition_) return *this;
         localPosition_ = position;
         MarkWorldDirty();
         return *this;
     }
     Vec3 localScale() const { return localScale_; }
     Node& SetLocalScale(Vec3 scale) {
+        if (scale == localScale_) return *this;
         localScale_ = scale;
         MarkWorldDirty();
         return *this;
@@ -131,7 +152,9 @@ class Node final : public Object {
     // Layout rectangle (width, height), centred on the position.
     Vec2 size() const { return size_; }
     Node& SetSize(Vec2 size) {
+        if (size == size_) return *this;
         size_ = size;
+        DrawnState::Changed();
         return *this;
     }
     Rect WorldRect() const;

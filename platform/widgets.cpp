@@ -34,6 +34,7 @@ Vec2 Vec2From(const nlohmann::json& s, const char* key, Vec2 fallback) {
 }  // namespace
 
 void Graphic::Configure(const nlohmann::json& s) {
+    DrawnState::Changed();
     color_ = ColorFrom(s, "color", color_);
     raycastTarget = s.value("raycast", raycastTarget);
 }
@@ -57,12 +58,14 @@ void Label::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
     ++revision_;
+    DrawnState::Changed();
 }
 
 void Label::SetFontSize(float size) {
     if (size == fontSize_) return;
     fontSize_ = size;
     ++revision_;
+    DrawnState::Changed();
 }
 
 void Label::Configure(const nlohmann::json& s) {

@@ -16,8 +16,12 @@ nlohmann::json ColorJson(Color color);
 class Graphic : public Component {
   public:
     Color color() const { return color_; }
-    void SetColor(Color color) { color_ = color; }
-    void SetAlpha(float alpha) { color_.a = alpha; }
+    void SetColor(Color color) {
+        if (color == color_) return;
+        color_ = color;
+        DrawnState::Changed();
+    }
+    void SetAlpha(float alpha) { SetColor({color_.r, color_.g, color_.b, alpha}); }
     // A tap target, even at alpha 0 (hidden spots must take taps).
     bool raycastTarget = true;
 
@@ -33,7 +37,11 @@ class Image : public Graphic {
     SPOT_COMPONENT(Image)
   public:
     const std::string& sprite() const { return sprite_; }
-    void SetSprite(std::string path) { sprite_ = std::move(path); }
+    void SetSprite(std::string path) {
+        if (path == sprite_) return;
+        sprite_ = std::move(path);
+        DrawnState::Changed();
+    }
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;
 
