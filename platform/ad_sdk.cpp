@@ -10,6 +10,13 @@
 #include "platform/time.h"
 #include "platform/wake.h"
 
+// A page built without threads runs the SDK's work from the browser's timers instead, on
+// the main thread, in the same order and after the same delays.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define AD_SDK_TIMERS 1
+#include <emscripten/eventloop.h>
+#endif
+
 namespace plat::adsdk {
 namespace {
 
@@ -66,6 +73,34 @@ void SdkLog(const std::string& text) {
     if (sdk().loggingEnabled) Log::Debug("AdSdk: " + text);
 }
 
+// Takes the first task off the queue and runs it with the lock released.
+void RunFirstTask(SdkState& s, std::unique_lock<std::mutex>& lock) {
+    auto first = s.tasks.begin();
+    Task task = std::move(first->second);
+    s.tasks.erase(first);
+    s.busy = true;
+    lock.unlock();
+    task();
+    task = nullptr;  // releases the listeners it holds before relocking
+    lock.lock();
+    s.busy = false;
+    s.idle.notify_all();
+}
+
+#ifdef AD_SDK_TIMERS
+void RunDueTasks(void* = nullptr) {
+    SdkState& s = sdk();
+    std::unique_lock lock(s.mutex);
+    while (!s.stopping && !s.tasks.empty() && s.tasks.begin()->first <= Clock::now())
+        RunFirstTask(s, lock);
+    // A timer can fire a hair before the task's time by this clock: one more for it.
+    if (!s.tasks.empty()) {
+        const std::chrono::duration<double, std::milli> left =
+            s.tasks.begin()->first - Clock::now();
+        emscripten_set_timeout(RunDueTasks, left.count() > 0 ? left.count() : 0, nullptr);
+    }
+}
+#else
 void WorkerLoop() {
     SdkState& s = sdk();
     std::unique_lock lock(s.mutex);
@@ -79,22 +114,19 @@ void WorkerLoop() {
             s.wake.wait_until(lock, first->first);
             continue;
         }
-        Task task = std::move(first->second);
-        s.tasks.erase(first);
-        s.busy = true;
-        lock.unlock();
-        task();
-        task = nullptr;  // releases the listeners it holds before relocking
-        lock.lock();
-        s.busy = false;
-        s.idle.notify_all();
+        RunFirstTask(s, lock);
     }
 }
+#endif
 
 // Caller holds the mutex.
 void ScheduleLocked(SdkState& s, float delaySeconds, Task task) {
-    if (!s.worker.joinable()) s.worker = std::thread(WorkerLoop);
     const auto delay = std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0);
+#ifdef AD_SDK_TIMERS
+    emscripten_set_timeout(RunDueTasks, delay.count() * 1000, nullptr);
+#else
+    if (!s.worker.joinable()) s.worker = std::thread(WorkerLoop);
+#endif
     s.tasks.emplace(Clock::now() + std::chrono::duration_cast<Clock::duration>(delay),
                     std::move(task));
     s.wake.notify_all();
@@ -337,6 +369,12 @@ void AdSdk::SetPresenter(std::shared_ptr<VideoPresenter> presenter) {
 }
 
 bool AdSdk::WaitUntilIdle(float timeoutSeconds) {
+#ifdef AD_SDK_TIMERS
+    // No thread to wait for: the work due now runs here.
+    (void)timeoutSeconds;
+    RunDueTasks();
+    return true;
+#else
     SdkState& s = sdk();
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(timeoutSeconds));
@@ -345,6 +383,7 @@ bool AdSdk::WaitUntilIdle(float timeoutSeconds) {
         return s.stopping ||
                (!s.busy && (s.tasks.empty() || s.tasks.begin()->first > Clock::now()));
     });
+#endif
 }
 
 void AdSdk::Shutdown() {

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__  // the page packs its font with the resources
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -94,7 +96,11 @@ std::vector<TextRun> ParseMarkup(std::string_view markup, Color base, bool bold)
 
 namespace {
 constexpr const char* kFontPattern = "sans-serif:lang=zh-cn";
+#ifdef __EMSCRIPTEN__
+constexpr const char* kFallbackFont = "/font/wqy-microhei.ttf";
+#else
 constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+#endif
 constexpr char32_t kProbeGlyph = U'你';
 
 struct FontFile {
@@ -102,6 +108,7 @@ struct FontFile {
     int index = 0;
 };
 
+#ifndef __EMSCRIPTEN__
 std::optional<FontFile> FontconfigMatch(const char* pattern) {
     FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!wanted) return std::nullopt;
@@ -125,6 +132,7 @@ std::optional<FontFile> FontconfigMatch(const char* pattern) {
     FcPatternDestroy(match);
     return found;
 }
+#endif
 
 bool HasChineseGlyphs(const FontFile& file) {
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), 16, file.index);
@@ -135,11 +143,13 @@ bool HasChineseGlyphs(const FontFile& file) {
 }
 
 FontFile FindChineseFont() {
+#ifndef __EMSCRIPTEN__
     // fontconfig is needed only for this look-up; FcFini frees what FcInit kept.
     FcInit();
     const std::optional<FontFile> matched = FontconfigMatch(kFontPattern);
     FcFini();
     if (matched && HasChineseGlyphs(*matched)) return *matched;
+#endif
     if (FontFile fallback{kFallbackFont, 0}; HasChineseGlyphs(fallback)) return fallback;
     throw std::runtime_error(std::string("renderer: no font with Chinese glyphs: fontconfig \"") +
                              kFontPattern + "\" found none and " + kFallbackFont +

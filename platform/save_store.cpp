@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/errno_text.h"
+#include "platform/page.h"
 
 namespace plat {
 namespace {
@@ -128,6 +129,10 @@ class TempFile {
 // The rename is only durable once the folder's own entry list is on disk.
 // Returns why that could not be made sure of.
 std::optional<std::string> SyncFolder(const fs::path& folder) {
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory; the copy to the browser's storage makes them last.
+    PersistPageFiles();
+#endif
     const int fd = FileCall(
         "open folder", [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     const int error =
