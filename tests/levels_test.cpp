@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "data/levels.h"
 #include "data_test_support.h"
 #include "platform/image_file.h"
@@ -47,6 +48,125 @@ TEST(LevelResources, MissingLevelFileIsReported) {
     EXPECT_TRUE(Mentions(result.problems, levelcheck::LevelName(missing) + ".json cannot be read"))
         << Joined(result.problems);
 }
+
+// Every difference must show to players with any of the three dichromacies, and sit in the
+// middle of its ring in both copies (nothing that moved, no ring circling empty wall).
+struct LevelCase {
+    std::string name;
+    int level;
+};
+using testsupport::PrintTo;
+
+std::vector<LevelCase> EveryLevel() {
+    std::vector<LevelCase> cases;
+    for (int level = 1; level <= levels::MAX_LVL_NUM; ++level) {
+        cases.push_back({"Lvl" + std::to_string(level), level});
+    }
+    return cases;
+}
+
+class EveryEye : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(EveryEye, EachDifferenceShowsUnderEveryVisionAndIsCentredInItsRing) {
+    const levelcheck::LevelResult result = levelcheck::CheckLevel(kResDir, GetParam().level);
+    ASSERT_EQ(result.spots.size(), static_cast<size_t>(result.spotCount));
+    ASSERT_GT(result.spotCount, 0);
+    for (size_t i = 0; i < result.spots.size(); ++i) {
+        const levelcheck::SpotFigures& spot = result.spots[i];
+        SCOPED_TRACE("Spot" + std::to_string(i + 1));
+        EXPECT_GT(spot.changedPixels, 0);
+        for (size_t v = 0; v < levelcheck::kVisions.size(); ++v) {
+            EXPECT_GE(spot.meanChange[v], levelcheck::kMinSeenChange)
+                << levelcheck::VisionName(levelcheck::kVisions[v]);
+        }
+        EXPECT_LE(spot.centreOffset, levelcheck::kMaxCentreOffset);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryEye, ::testing::ValuesIn(EveryLevel()),
+                         testsupport::CaseName());
+
+// The simulations only move colours: a grey looks the same to every eye.
+TEST(SeenColour, GreysStayGrey) {
+    for (int grey : {0, 64, 128, 200, 255}) {
+        const std::uint8_t rgb[3] = {std::uint8_t(grey), std::uint8_t(grey), std::uint8_t(grey)};
+        for (levelcheck::Vision vision : levelcheck::kVisions) {
+            SCOPED_TRACE(levelcheck::VisionName(vision));
+            for (int channel : levelcheck::SeenColour(vision, rgb)) EXPECT_NEAR(channel, grey, 1);
+        }
+    }
+}
+
+// Small two-copy pictures on a grey ground, the ring their middle 200 x 200 square (a ring
+// at the picture's edge where said): what the spot rules accept and refuse.
+struct SpotCase {
+    const char* name;
+    std::function<void(plat::ImageRgba& top, plat::ImageRgba& bottom)> draw;
+    levelcheck::PixelRect ring;
+    const char* refused;  // a fragment of the problem, or nullptr when the spot is fair
+};
+
+void Fill(plat::ImageRgba& image, int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            std::uint8_t* p = image.Pixel(x, y);
+            p[0] = std::uint8_t(rgb >> 16);
+            p[1] = std::uint8_t(rgb >> 8);
+            p[2] = std::uint8_t(rgb);
+            p[3] = 255;
+        }
+    }
+}
+
+class SpotRules : public ::testing::TestWithParam<SpotCase> {};
+
+TEST_P(SpotRules, AcceptOrRefuse) {
+    const SpotCase& c = GetParam();
+    plat::ImageRgba top = plat::MakeImage(300, 300);
+    Fill(top, 0, 0, 300, 300, 0x9E9E9E);
+    plat::ImageRgba bottom = top;
+    c.draw(top, bottom);
+    const levelcheck::SpotFigures figures = levelcheck::MeasureSpot(top, bottom, c.ring);
+    const std::vector<std::string> problems = levelcheck::SpotProblems(figures, "Spot1");
+    if (c.refused == nullptr) {
+        EXPECT_TRUE(problems.empty()) << Joined(problems);
+    } else {
+        EXPECT_TRUE(Mentions(problems, c.refused)) << Joined(problems);
+    }
+}
+
+constexpr levelcheck::PixelRect kMiddle{50, 50, 250, 250};
+// Level 5's old bow: a pink that turned green, both of much the same lightness.
+constexpr std::uint32_t kPink = 0xE91E63, kGreen = 0x43A047;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpotRules,
+    ::testing::Values(
+        SpotCase{"Removed", [](auto& top, auto&) { Fill(top, 120, 120, 180, 180, kPink); }, kMiddle,
+                 nullptr},
+        SpotCase{"Lightened",
+                 [](auto& top, auto& bottom) {
+                     Fill(top, 120, 120, 180, 180, kPink);
+                     Fill(bottom, 120, 120, 180, 180, 0xFCE4EC);
+                 },
+                 kMiddle, nullptr},
+        SpotCase{"HueAlone",
+                 [](auto& top, auto& bottom) {
+                     Fill(top, 120, 120, 180, 180, kPink);
+                     Fill(bottom, 120, 120, 180, 180, kGreen);
+                 },
+                 kMiddle, "under deuteranopia its change is"},
+        SpotCase{"OffCentre", [](auto& top, auto&) { Fill(top, 60, 120, 120, 180, kPink); },
+                 kMiddle, "not centred in its ring"},
+        SpotCase{"Moved",
+                 [](auto& top, auto& bottom) {
+                     Fill(top, 60, 120, 120, 180, kPink);
+                     Fill(bottom, 180, 120, 240, 180, kPink);
+                 },
+                 kMiddle, "not centred in its ring"},
+        SpotCase{"AtThePictureEdge", [](auto& top, auto&) { Fill(top, 0, 120, 60, 180, kPink); },
+                 levelcheck::PixelRect{0, 50, 200, 250}, nullptr}),
+    testsupport::CaseName());
 
 std::set<std::string> FileNames(const std::filesystem::path& folder) {
     std::set<std::string> names;

@@ -28,6 +28,9 @@ constexpr int kStrongDifference = 64;
 // How many clearly differing pixels make a difference a player can see.
 constexpr int kMinStrongPixelsPerSpot = 600;
 constexpr int kAntiAliasMargin = 3;
+// A copy shows a piece of change when it differs from the unchanged pixels bordering the
+// piece by this much on average (max channel); one showing what was behind blends in.
+constexpr double kShownEdge = 24;
 
 // A rectangle in a parent's frame: centre-relative, y up.
 struct Box {
@@ -113,10 +116,7 @@ int CountComponents(const nlohmann::json& node, const std::string& type) {
     return count;
 }
 
-// Pixel rectangle [x0, x1) x [y0, y1) of a box given in the frame of a copy of size w x h.
-struct PixelRect {
-    int x0, y0, x1, y1;
-};
+// Pixel rectangle of a box given in the frame of a copy of size w x h.
 PixelRect ToPixels(const Box& box, double copyW, double copyH, int imageW, int imageH) {
     const double sx = imageW / copyW, sy = imageH / copyH;
     PixelRect r{int(std::lround((box.left + copyW / 2) * sx)),
@@ -189,18 +189,213 @@ std::vector<std::string> CheckRedCircle(const std::string& resDir) {
     return problems;
 }
 
+// Machado, Oliveira and Fernandes 2009, severity 1.0, rows giving R, G and B. They are applied
+// to linear light (sRGB decoded), not to the stored sRGB values.
+using Matrix = std::array<std::array<double, 3>, 3>;
+constexpr Matrix kProtanopia{{{0.152286, 1.052583, -0.204868},
+                              {0.114503, 0.786281, 0.099216},
+                              {-0.003882, -0.048116, 1.051998}}};
+constexpr Matrix kDeuteranopia{{{0.367322, 0.860646, -0.227968},
+                                {0.280085, 0.672501, 0.047413},
+                                {-0.011820, 0.042940, 0.968881}}};
+constexpr Matrix kTritanopia{{{1.255528, -0.076749, -0.178779},
+                              {-0.078411, 0.930809, 0.147602},
+                              {0.004733, 0.691367, 0.303900}}};
+
+const std::array<double, 256>& LinearTable() {
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            t[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Changed pixels' bounding box, in whole pixels.
+struct Extent {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    bool Empty() const { return x1 < x0; }
+    void Add(int x, int y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    void Add(const Extent& e) {
+        Add(e.x0, e.y0);
+        Add(e.x1, e.y1);
+    }
+};
+
+// The largest change of any channel between two RGBA pixels.
+int ChannelDistance(const std::uint8_t* p, const std::uint8_t* q) {
+    int most = 0;
+    for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(p[c]) - int(q[c])));
+    return most;
+}
+
+int ToSrgb(double linear) {
+    const double c = std::clamp(linear, 0.0, 1.0);
+    const double v = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+    return static_cast<int>(std::lround(v * 255));
+}
+
 }  // namespace
+
+const char* VisionName(Vision vision) {
+    switch (vision) {
+        case Vision::Normal:
+            return "normal vision";
+        case Vision::Protanopia:
+            return "protanopia";
+        case Vision::Deuteranopia:
+            return "deuteranopia";
+        case Vision::Tritanopia:
+            return "tritanopia";
+    }
+    return "?";
+}
+
+std::array<int, 3> SeenColour(Vision vision, const std::uint8_t* rgb) {
+    if (vision == Vision::Normal) return {rgb[0], rgb[1], rgb[2]};
+    const Matrix& m = vision == Vision::Protanopia     ? kProtanopia
+                      : vision == Vision::Deuteranopia ? kDeuteranopia
+                                                       : kTritanopia;
+    const auto& linear = LinearTable();
+    const double in[3] = {linear[rgb[0]], linear[rgb[1]], linear[rgb[2]]};
+    std::array<int, 3> out{};
+    for (int row = 0; row < 3; ++row) {
+        out[row] = ToSrgb(m[row][0] * in[0] + m[row][1] * in[1] + m[row][2] * in[2]);
+    }
+    return out;
+}
+
+namespace {
+
+// How far the change (changed: a mask over the ring) lies off the ring's centre.
+double OffCentre(const plat::ImageRgba& a, const plat::ImageRgba& b, PixelRect ring,
+                 const std::vector<std::uint8_t>& changed) {
+    const int w = ring.x1 - ring.x0, h = ring.y1 - ring.y0;
+    // Where a copy shows something, the piece of change has an edge against the unchanged
+    // pixels around it; where it shows what was behind, it blends into them. So an object
+    // that moved shows in the top copy at one place and in the bottom copy at the other,
+    // and each copy's shown change is off the ring's centre.
+    std::vector<std::uint8_t> visited(changed.size(), 0);
+    Extent shown[2];
+    Extent all;
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+        if (!changed[start] || visited[start]) continue;
+        Extent extent;
+        double edge[2] = {0, 0};
+        int boundary = 0;
+        visited[start] = 1;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % w, y = at / w;
+            extent.Add(x, y);
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const int next = ny * w + nx;
+                    if (changed[next]) {
+                        if (!visited[next]) {
+                            visited[next] = 1;
+                            stack.push_back(next);
+                        }
+                    } else if (dx == 0 || dy == 0) {
+                        const int px = ring.x0 + x, py = ring.y0 + y;
+                        const int qx = ring.x0 + nx, qy = ring.y0 + ny;
+                        edge[0] += ChannelDistance(a.Pixel(px, py), a.Pixel(qx, qy));
+                        edge[1] += ChannelDistance(b.Pixel(px, py), b.Pixel(qx, qy));
+                        ++boundary;
+                    }
+                }
+            }
+        }
+        all.Add(extent);
+        for (int copy = 0; copy < 2; ++copy) {
+            if (boundary > 0 && edge[copy] / boundary >= kShownEdge) shown[copy].Add(extent);
+        }
+    }
+    // A ring pressed against the picture's edge cannot be centred along that axis.
+    const bool measureX = ring.x0 > 0 && ring.x1 < a.w;
+    const bool measureY = ring.y0 > 0 && ring.y1 < a.h;
+    auto offset = [&](const Extent& e) {
+        const double offX = std::abs((e.x0 + e.x1 + 1) / 2.0 - w / 2.0) / (w / 2.0);
+        const double offY = std::abs((e.y0 + e.y1 + 1) / 2.0 - h / 2.0) / (h / 2.0);
+        return std::max(measureX ? offX : 0.0, measureY ? offY : 0.0);
+    };
+    double most = offset(all);
+    for (const Extent& e : shown) {
+        if (!e.Empty()) most = std::max(most, offset(e));
+    }
+    return most;
+}
+
+}  // namespace
+
+SpotFigures MeasureSpot(const plat::ImageRgba& a, const plat::ImageRgba& b, PixelRect ring) {
+    SpotFigures f;
+    ring.x0 = std::clamp(ring.x0, 0, a.w);
+    ring.x1 = std::clamp(ring.x1, 0, a.w);
+    ring.y0 = std::clamp(ring.y0, 0, a.h);
+    ring.y1 = std::clamp(ring.y1, 0, a.h);
+    const int w = ring.x1 - ring.x0, h = ring.y1 - ring.y0;
+    if (w <= 0 || h <= 0) return f;
+    std::vector<std::uint8_t> changed(static_cast<size_t>(w) * h, 0);
+    std::array<double, kVisions.size()> total{};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int px = ring.x0 + x, py = ring.y0 + y;
+            if (MaxChannelDifference(a, b, px, py) <= kNoiseDifference) continue;
+            changed[static_cast<size_t>(y) * w + x] = 1;
+            ++f.changedPixels;
+            for (size_t v = 0; v < kVisions.size(); ++v) {
+                const auto p = SeenColour(kVisions[v], a.Pixel(px, py));
+                const auto q = SeenColour(kVisions[v], b.Pixel(px, py));
+                int most = 0;
+                for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(p[c] - q[c]));
+                total[v] += most;
+            }
+        }
+    }
+    if (f.changedPixels == 0) return f;
+    for (size_t v = 0; v < kVisions.size(); ++v) f.meanChange[v] = total[v] / f.changedPixels;
+
+    f.centreOffset = OffCentre(a, b, ring, changed);
+    return f;
+}
+
+std::vector<std::string> SpotProblems(const SpotFigures& f, const std::string& name) {
+    std::vector<std::string> problems;
+    for (size_t v = 0; v < kVisions.size(); ++v) {
+        if (f.changedPixels > 0 && f.meanChange[v] < kMinSeenChange) {
+            problems.push_back(name + ": under " + VisionName(kVisions[v]) + " its change is " +
+                               std::to_string(std::lround(f.meanChange[v])) + ", below " +
+                               std::to_string(std::lround(kMinSeenChange)));
+        }
+    }
+    if (f.centreOffset > kMaxCentreOffset) {
+        problems.push_back(name + ": its change is not centred in its ring (off by " +
+                           std::to_string(std::lround(f.centreOffset * 100)) +
+                           "% of its half size)");
+    }
+    return problems;
+}
 
 std::string LevelName(int level) {
     return "Lvl-" + std::to_string(level);
 }
 
 int MaxChannelDifference(const plat::ImageRgba& a, const plat::ImageRgba& b, int x, int y) {
-    const std::uint8_t* p = a.Pixel(x, y);
-    const std::uint8_t* q = b.Pixel(x, y);
-    int most = 0;
-    for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(p[c]) - int(q[c])));
-    return most;
+    return ChannelDistance(a.Pixel(x, y), b.Pixel(x, y));
 }
 
 LevelResult CheckLevelJson(const nlohmann::json& root, int level, const std::string& resDir) {
@@ -306,6 +501,11 @@ LevelResult CheckLevelJson(const nlohmann::json& root, int level, const std::str
             }
         }
         result.weakestSpotPixels = std::min(result.weakestSpotPixels, strong);
+        result.spots.push_back(MeasureSpot(a, b, r));
+        for (std::string& problem :
+             SpotProblems(result.spots.back(), "Spot" + std::to_string(i + 1))) {
+            problems.push_back(std::move(problem));
+        }
         if (strong < kMinStrongPixelsPerSpot) {
             problems.push_back("Spot" + std::to_string(i + 1) + ": the copies differ in only " +
                                std::to_string(strong) + " pixels there");

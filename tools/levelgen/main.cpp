@@ -4,7 +4,7 @@
 // tap areas outlined, the bottom one with every spot found):   build/levelgen res/ /tmp/sheets
 //
 // Each level is a list of shapes drawn by code (one file per level in scenes/); its
-// differences are changes to that list (add, remove, recolour, move, resize). The top copy
+// differences are changes to that list (add, remove, recolour, resize). The top copy
 // is the list as it is, the bottom copy the list with the changes, and each spot is the
 // area the change touched, grown to a tap area. A new level is a new scene file and a
 // higher level count in data/levels.h.
@@ -125,6 +125,15 @@ int main(int argc, char** argv) {
         std::printf("%s: %d spots, weakest spot %d clearly differing pixels\n",
                     levelcheck::LevelName(level).c_str(), result.spotCount,
                     result.weakestSpotPixels);
+        for (size_t i = 0; i < result.spots.size(); ++i) {
+            const levelcheck::SpotFigures& f = result.spots[i];
+            std::printf("  Spot%zu: mean change", i + 1);
+            for (size_t v = 0; v < levelcheck::kVisions.size(); ++v) {
+                std::printf(" %s %.0f,", levelcheck::VisionName(levelcheck::kVisions[v]),
+                            f.meanChange[v]);
+            }
+            std::printf(" off centre %.2f\n", f.centreOffset);
+        }
     }
     for (const std::string& problem : check.problems) {
         std::fprintf(stderr, "levelgen: %s\n", problem.c_str());

@@ -10,14 +10,15 @@
 
 namespace levelgen {
 
-enum class ChangeKind { Add, Remove, Recolour, Move, Resize };
+// No change moves an object: a ring can only sit on one place, and a player looking at
+// either copy must find the difference inside it.
+enum class ChangeKind { Add, Remove, Recolour, Resize };
 
 struct Change {
     ChangeKind kind;
     std::string target;  // the object changed (Add: the object drawn just above the new one)
     std::string part;    // Recolour: the part, or every shape when empty
     std::string colour;
-    Pt delta{0, 0};
     float factor = 1;
     Object added;
 };
@@ -25,7 +26,6 @@ struct Change {
 Change AddObject(Object object, const std::string& drawnBelow = "");
 Change RemoveObject(const std::string& name);
 Change Recolour(const std::string& name, const std::string& part, const std::string& colour);
-Change MoveObject(const std::string& name, float dx, float dy);
 Change Resize(const std::string& name, float factor);
 
 struct Level {

@@ -55,9 +55,8 @@ std::string ApplyChanges(const Level& level, std::vector<Object>& scene,
                 if (area.Empty()) return "\"" + c.target + "\" has no part \"" + c.part + "\"";
                 break;
             }
-            case ChangeKind::Move:
             case ChangeKind::Resize:
-                o->Transform(c.delta, c.factor);
+                o->Transform({0, 0}, c.factor);
                 area.Add(o->Box());
                 break;
             case ChangeKind::Add:

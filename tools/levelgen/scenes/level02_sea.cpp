@@ -83,9 +83,9 @@ Level Sea() {
     {
         Object jelly = Make("jellyfish", {880, 230});
         for (float x : {850.0f, 870.0f, 890.0f, 910.0f}) {
-            jelly.Line({{x, 240}, {x - 8, 270}, {x + 6, 300}, {x - 6, 330}}, "#E46FC0", 6);
+            jelly.Line({{x, 240}, {x - 8, 270}, {x + 6, 300}, {x - 6, 330}}, "#FFFFFF", 6);
         }
-        jelly.Poly(ArcPoints(880, 245, 55, 55, 180, 360, 16), "#F78FD0").Stroke("#E46FC0", 4);
+        jelly.Poly(ArcPoints(880, 245, 55, 55, 180, 360, 16), "#FFE4F4").Stroke("#FFFFFF", 4);
         l.changes.push_back(AddObject(jelly));
     }
     return l;

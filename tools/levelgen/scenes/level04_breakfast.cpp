@@ -105,7 +105,7 @@ Level Breakfast() {
         banana.Line(ArcPoints(395, 500, 80, 55, 30, 150, 14), "#F4D03F", 12);
         l.changes.push_back(AddObject(banana));
     }
-    l.changes.push_back(MoveObject("clock", -170, 10));
+    l.changes.push_back(Resize("clock", 0.6f));
     return l;
 }
 

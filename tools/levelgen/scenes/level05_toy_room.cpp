@@ -97,8 +97,8 @@ Level ToyRoom() {
 
     l.changes.push_back(Recolour("ball", "ball", "#1565C0"));
     l.changes.push_back(RemoveObject("block3"));
-    l.changes.push_back(Recolour("teddy", "bow", "#43A047"));
-    l.changes.push_back(MoveObject("toyCar", 0, 55));
+    l.changes.push_back(Recolour("teddy", "bow", "#FFEB3B"));
+    l.changes.push_back(Resize("toyCar", 0.7f));
     l.changes.push_back(RemoveObject("book3"));
     return l;
 }

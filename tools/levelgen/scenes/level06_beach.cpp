@@ -113,7 +113,7 @@ Level Beach() {
         tower.Rect(716, 560, 24, 28, "#B8913A", 10);
         l.changes.push_back(AddObject(tower, "castle"));
     }
-    l.changes.push_back(MoveObject("bucket", 65, 0));
+    l.changes.push_back(Resize("bucket", 0.6f));
     l.changes.push_back(Resize("beachBall", 1.6f));
     return l;
 }

@@ -80,7 +80,7 @@ Level Space() {
 
     l.changes.push_back(RemoveObject("ring"));
     l.changes.push_back(Recolour("rocket", "window", "#F4D03F"));
-    l.changes.push_back(MoveObject("ufo", 60, 60));
+    l.changes.push_back(Resize("ufo", 1.4f));
     {
         Object green = Make("greenPlanet", {400, 640});
         green.Circle(400, 640, 30, "#58D68D");

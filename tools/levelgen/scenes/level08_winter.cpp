@@ -80,7 +80,7 @@ Level Winter() {
     l.changes.push_back(RemoveObject("pine2"));
     l.changes.push_back(Recolour("cabin", "window", "#34495E"));
     l.changes.push_back(Recolour("snowman", "scarf", "#1E88E5"));
-    l.changes.push_back(MoveObject("sled", -60, 0));
+    l.changes.push_back(Resize("sled", 0.65f));
     {
         Object robin = Make("robin", {930, 530});
         robin.Poly({{905, 522}, {880, 512}, {884, 530}}, "#5D4037");

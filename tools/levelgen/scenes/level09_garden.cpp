@@ -74,7 +74,7 @@ Level Garden() {
 
     l.changes.push_back(Recolour("flower2", "petal", "#FFD54F"));
     l.changes.push_back(RemoveObject("butterfly2"));
-    l.changes.push_back(MoveObject("snail", 0, 65));
+    l.changes.push_back(RemoveObject("snail"));
     l.changes.push_back(Recolour("birdhouse", "roof", "#1E88E5"));
     {
         Object mushroom = Make("mushroom", {470, 670});

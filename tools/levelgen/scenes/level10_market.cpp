@@ -101,13 +101,13 @@ Level Market() {
         l.Put(sign);
     }
 
-    l.changes.push_back(Recolour("apple3", "skin", "#7CB342"));
+    l.changes.push_back(Recolour("apple3", "skin", "#FDD835"));
     l.changes.push_back(RemoveObject("orange7"));
     l.changes.push_back(Recolour("stripe3", "", "#F39C12"));
-    l.changes.push_back(MoveObject("lantern2", 0, 40));
+    l.changes.push_back(Resize("lantern2", 0.6f));
     l.changes.push_back(Resize("grapes", 1.4f));
     l.changes.push_back(RemoveObject("sign1"));
-    l.changes.push_back(Recolour("bananas", "banana", "#9CCC65"));
+    l.changes.push_back(Recolour("bananas", "banana", "#6D4C41"));
     return l;
 }
 
