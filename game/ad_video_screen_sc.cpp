@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "game/game_sound.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -51,7 +52,10 @@ void AdVideoScreenSc::OnFrame() {
     // The video plays in real time, whatever the game's time scale.
     const float dt = plat::Time::unscaledDeltaTime();
     playedSeconds_ += dt;
-    if (remaining_ > 0) remaining_ = std::max(0.0f, remaining_ - dt);
+    if (remaining_ > 0) {
+        remaining_ = std::max(0.0f, remaining_ - dt);
+        if (remaining_ == 0) plat::PlaySound(sound::VIDEO);
+    }
     ShowCountdown();
     AnimateVideo();
 }

@@ -1,5 +1,6 @@
 #include "game/pass_lvl_dlg.h"
 
+#include "game/game_sound.h"
 #include "game/level_panel.h"
 #include "platform/widgets.h"
 #include "ui/ui_mgr.h"
@@ -14,6 +15,7 @@ void SetMaskAlpha(const plat::Ref<plat::Node>& mask, float alpha) {
 void PassLvlDlg::PopUp(std::any obj) {
     DialogPanel::PopUp(obj);
     SetMaskAlpha(backGround, 0);
+    plat::PlaySound(sound::PASSED);
 }
 
 void PassLvlDlg::OnExit() {

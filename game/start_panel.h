@@ -1,9 +1,23 @@
 #pragma once
-// The title panel, the first screen after start-up.
+// The title panel, the first screen after start-up. It plays the title's tune
+// while shown, carries the sound switch, and greets a player who has just
+// finished the last level.
+#include <string>
+
 #include "ui/base_panel.h"
 
 class StartPanel : public BasePanel {
     SPOT_COMPONENT(StartPanel)
   public:
+    static constexpr const char* SOUND_SWITCH = "SoundGroup/SoundSwitch";
+    static constexpr const char* SOUND_ON_SPRITE = "Vantle/Sprites/BtnOrangeSmall";
+    static constexpr const char* SOUND_OFF_SPRITE = "Vantle/Sprites/BtnGreySmall";
+    static inline const std::string ENDING_TIP = "恭喜你通关全部关卡！";
+
+    // Sets the switch from the stored state and wires it to the game's sound.
+    void OnCreate() override;
+    void OnEnter() override;
     void OnBtnClick() override;
+    // The toast of a finished game; the level panel calls it once the last level is passed.
+    void ShowEnding();
 };

@@ -3,7 +3,7 @@
 # Safe to run again: apt-get skips what is already there.
 set -eu
 PACKAGES="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
-  nlohmann-json3-dev libfontconfig-dev fonts-wqy-microhei libssl-dev \
+  libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-wqy-microhei libssl-dev \
   libgtest-dev libbenchmark-dev python3 clang-format"
 missing=""
 for p in $PACKAGES; do

@@ -2,6 +2,7 @@
 
 #include "framework/some_ex_fun.h"
 #include "framework/some_utils.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -49,7 +50,9 @@ void BasePanel::InitBtn() {
 
 void BasePanel::OnBtnClick() {
     curClickBtn = plat::Engine::Get().input().currentSelection();
-    if (curClickBtn) SomeUtils::BtnClkEff(*curClickBtn, true);
+    if (!curClickBtn) return;
+    SomeUtils::BtnClkEff(*curClickBtn, true);
+    plat::PlaySound(PRESS_SOUND);
 }
 
 std::string BasePanel::ClickedName() const {

@@ -16,6 +16,8 @@ class BasePanel : public plat::Component {
   public:
     // Duration of each half of the button press effect.
     static constexpr float SCALE_TIME = 0.1f;
+    // The sound of the press effect, when the game has one by that name.
+    static constexpr const char* PRESS_SOUND = "button";
 
     plat::Ref<plat::Node> curClickBtn;  // the button of the click being handled
     std::map<std::string, plat::Ref<plat::Button>> buttonDic;  // by node name; first found wins
@@ -39,7 +41,7 @@ class BasePanel : public plat::Component {
         (void)button;
         return true;
     }
-    // Records the clicked button and plays the press effect on it.
+    // Records the clicked button and plays the press effect on it, with its sound.
     virtual void OnBtnClick();
 
     // The panel's creation; override OnCreate instead.

@@ -1,0 +1,178 @@
+#include "platform/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+
+#include "platform/log.h"
+
+namespace plat {
+
+namespace {
+Audio* current = nullptr;
+// The title's tune sits under the effects.
+constexpr int kTuneVolume = MIX_MAX_VOLUME / 2;
+
+extern "C" void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card ALSA writes a screenful of its own errors to
+// stderr before SDL gives up on it; the one log line below says it instead. SDL
+// loads the same library by this name, so the handler is the one it meets.
+void QuietAlsa() {
+#ifndef __EMSCRIPTEN__  // a browser has no ALSA, and a page no dlopen
+    static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(DropAlsaMessage);
+#endif
+}
+}  // namespace
+
+void Audio::ChunkFree::operator()(Mix_Chunk* chunk) const {
+    Mix_FreeChunk(chunk);
+}
+void Audio::MusicFree::operator()(Mix_Music* music) const {
+    Mix_FreeMusic(music);
+}
+
+Audio::Audio(std::filesystem::path folder) : folder_(std::move(folder)) {
+    current = this;
+    QuietAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Info(std::string("audio: no sound device, the game runs silent (") + SDL_GetError() +
+                  ")");
+        return;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Info(std::string("audio: no sound device, the game runs silent (") + Mix_GetError() +
+                  ")");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    open_ = true;
+    Mix_VolumeMusic(kTuneVolume);
+    Log::Info(std::string("audio: sound through ") + SDL_GetCurrentAudioDriver());
+}
+
+Audio::~Audio() {
+    if (current == this) current = nullptr;
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    chunks_.clear();
+    music_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Audio* Audio::Current() {
+    return current;
+}
+
+std::filesystem::path Audio::FileOf(std::string_view name) const {
+    return folder_ / (std::string(name) + ".wav");
+}
+
+Mix_Chunk* Audio::Chunk(std::string_view name) {
+    if (auto found = chunks_.find(name); found != chunks_.end()) return found->second.get();
+    const std::filesystem::path file = FileOf(name);
+    // Opened here so that a missing file is reported as such.
+    SDL_RWops* data = SDL_RWFromFile(file.c_str(), "rb");
+    Mix_Chunk* chunk = data ? Mix_LoadWAV_RW(data, 1) : nullptr;
+    if (!chunk) Log::Error("audio: cannot load " + file.string() + ": " + SDL_GetError());
+    return chunks_.emplace(name, chunk).first->second.get();
+}
+
+Mix_Music* Audio::Music(std::string_view name) {
+    if (auto found = music_.find(name); found != music_.end()) return found->second.get();
+    const std::filesystem::path file = FileOf(name);
+    SDL_RWops* data = SDL_RWFromFile(file.c_str(), "rb");
+    Mix_Music* music = data ? Mix_LoadMUS_RW(data, 1) : nullptr;
+    if (!music) Log::Error("audio: cannot load " + file.string() + ": " + SDL_GetError());
+    return music_.emplace(name, music).first->second.get();
+}
+
+void Audio::Play(std::string_view name) {
+    if (!open_ || muted_ || paused_) return;
+    Mix_Chunk* chunk = Chunk(name);
+    if (!chunk) return;
+    // Every channel busy: this one effect is dropped, the rest play on.
+    if (Mix_PlayChannel(-1, chunk, 0) < 0) {
+        Log::Debug("audio: no free channel for " + std::string(name));
+        return;
+    }
+    ++plays_[std::string(name)];
+}
+
+void Audio::PlayLoop(std::string_view name) {
+    tune_ = name;
+    ApplyTune();
+}
+
+void Audio::StopLoop() {
+    tune_.clear();
+    ApplyTune();
+}
+
+void Audio::SetMuted(bool muted) {
+    muted_ = muted;
+    if (open_ && muted) Mix_HaltChannel(-1);
+    ApplyTune();
+}
+
+void Audio::SetPaused(bool paused) {
+    paused_ = paused;
+    if (!open_) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+    ApplyTune();
+}
+
+void Audio::ApplyTune() {
+    if (!open_) return;
+    if (tune_.empty() || muted_) {
+        Mix_HaltMusic();
+        playingTune_.clear();
+        return;
+    }
+    if (playingTune_ != tune_ || !Mix_PlayingMusic()) {
+        Mix_Music* music = Music(tune_);
+        if (!music || Mix_PlayMusic(music, -1) != 0) {
+            playingTune_.clear();
+            return;
+        }
+        playingTune_ = tune_;
+        ++plays_[tune_];
+    }
+    if (paused_)
+        Mix_PauseMusic();
+    else
+        Mix_ResumeMusic();
+}
+
+int Audio::playCount(std::string_view name) const {
+    const auto found = plays_.find(name);
+    return found == plays_.end() ? 0 : found->second;
+}
+
+int Audio::EffectsAudible() const {
+    if (!open_) return 0;
+    int audible = 0;
+    for (int channel = 0, channels = Mix_AllocateChannels(-1); channel < channels; ++channel)
+        if (Mix_Playing(channel) && !Mix_Paused(channel)) ++audible;
+    return audible;
+}
+
+bool Audio::TuneAudible() const {
+    return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+void PlaySound(std::string_view name) {
+    if (Audio* audio = Audio::Current()) audio->Play(name);
+}
+
+}  // namespace plat
