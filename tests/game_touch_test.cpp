@@ -120,6 +120,8 @@ TEST_P(ZoomTaps, ATapCountsWhereTheDifferenceIsDrawn) {
     const Vec2 drawn = Drawn(c.top, atOneX);
     EXPECT_NEAR(Centre(spot).x, drawn.x, 0.01f) << "the ring sits on its difference";
     EXPECT_NEAR(Centre(spot).y, drawn.y, 0.01f);
+    const float scale = copy.Find(PicZoomSc::PIC_NAME)->size().x / copy.size().x;
+    EXPECT_NEAR(spot.WorldRect().width, 2 * halfWidth * scale, 0.01f) << "and is as big";
     if (!c.pinch) {
         // Unclamped in every row: the zoom's centre held still, the pan followed the finger.
         const Vec2 expected = Plus(Plus(at, Times(ringOneX - at, c.factor)), c.drag);
@@ -479,6 +481,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BackCase{"TipDialogWithoutCancel", OpenNotice,
                                [](BackKey& t) {
                                    EXPECT_TRUE(t.Active(kTip));
+                                   EXPECT_EQ(t.TextAt(kTip + "/ContentTxt"), "只有一个按钮")
+                                       << "not the title's question";
                                    EXPECT_TRUE(t.Active(kStart));
                                    EXPECT_FALSE(t.host()->quitRequested());
                                }},
