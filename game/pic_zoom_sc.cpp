@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/game_sound.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -132,6 +134,7 @@ void PicZoomSc::ShowMiss(plat::Node& copyNode, plat::Vec2 at) {
     const auto it = std::find_if(copies_.begin(), copies_.end(),
                                  [&copyNode](const Copy& c) { return c.node.get() == &copyNode; });
     if (it == copies_.end()) return;
+    plat::PlaySound(sound::MISS);
     plat::Node& mark = copyNode.AddChild(MISS_MARK_NAME);
     auto& image = mark.AddComponent<plat::Image>();
     image.SetSprite(MISS_MARK_SPRITE);

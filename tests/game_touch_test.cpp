@@ -1,6 +1,7 @@
 // What a touch does on a level picture (zoom, pan, taps that hit or miss, drags),
 // and the back key on every screen: the whole game, headless, through the input.
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,10 +10,12 @@
 #include "app/script.h"
 #include "case_names.h"
 #include "game/ad_video_screen_sc.h"
+#include "game/game_sound.h"
 #include "game/level_panel.h"
 #include "game/lvl_pic_sc.h"
 #include "game/pic_zoom_sc.h"
 #include "game_test_support.h"
+#include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -278,6 +281,25 @@ TEST_F(TouchTest, AMissShowsAFadingCrossAndCountsNothing) {
     EXPECT_EQ(SaveData::Ins().maxLvl, maxLvl);
     EXPECT_EQ(SaveData::Ins().adTimes, adTimes);
     EXPECT_EQ(Stored(), stored);
+}
+
+// The dummy driver plays into nothing, but the mixer is handed each sound.
+class MissSoundTest : public TouchTest {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        TouchTest::SetUp();
+    }
+};
+
+TEST_F(MissSoundTest, AMissSoundsAndAFindDoesNotSoundAsOne) {
+    plat::Audio& audio = GameSound::Ins().audio();
+    ASSERT_FALSE(audio.silent());
+    const int misses = audio.playCount(sound::MISS);
+    input().Tap(Plus(Centre(Copy(false)), {-300, -250}));
+    EXPECT_EQ(audio.playCount(sound::MISS), misses + 1);
+    Tap(Spot(1, 1));
+    EXPECT_EQ(audio.playCount(sound::MISS), misses + 1);
 }
 
 TEST_F(TouchTest, FoundSpotsAndButtonsLeaveNoMark) {
