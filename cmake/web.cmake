@@ -35,7 +35,10 @@ function(spotdiff_web_page target)
     RUNTIME_OUTPUT_DIRECTORY ${SPOTDIFF_WEB_OUT})
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sENVIRONMENT=web
-    -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=['FS']
+    -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=['FS','ccall']
+    # SDL's audio calls these from its JavaScript (emscripten's own SDL port asks for them
+    # too); in a file, as their names start with a dollar sign.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_library_funcs.json
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res"
     "SHELL:--preload-file ${SPOTDIFF_WEB_FONT}@/font/wqy-microhei.ttf")

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/network_time_web.h"
 #include "data/time_helper.h"
 #include "platform/log.h"
 #include "platform/ntp_packet.h"
@@ -160,6 +161,16 @@ void NetworkTime::InitTime(std::function<void()> _succCall, std::function<void()
 void NetworkTime::GetNetworkTime() {
     auto query = std::make_shared<Query>();
     query_ = query;
+#ifdef __EMSCRIPTEN__
+    // No UDP in a browser: the page's server tells the time (network_time_web.cpp).
+    AskPageForTime(receiveTimeoutMs, [query](std::optional<std::int64_t> millis, std::string why) {
+        Outcome outcome;
+        outcome.millis = millis;
+        outcome.error = std::move(why);
+        query->Finish(std::move(outcome));
+    });
+    return;
+#endif
     try {
         // Detached: quitting must not wait out a silent server, and the thread
         // holds nothing but its own copies and its query.

@@ -5,9 +5,12 @@
 #include <emscripten/stack.h>
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
 
+#include "platform/engine.h"
 #include "platform/host.h"
-#include "platform/log.h"
+#include "platform/widgets.h"
 
 namespace plat {
 
@@ -67,4 +70,18 @@ void PersistPageFiles() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void spotdiff_page_hidden() {
     if (plat::pageHost) plat::pageHost->Quit();
+}
+
+// For the browser tests (tools/test_web.sh): the node at `path`, when it is active, as JSON
+// with its centre in design coordinates and its label's text; "" otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* spotdiff_node(const char* path) {
+    static std::string answer;
+    answer.clear();
+    const plat::Node* node = plat::Engine::Get().FindByPath(path);
+    if (!node || !node->activeInHierarchy()) return "";
+    const plat::Vec2 centre = node->WorldRect().Center();
+    nlohmann::json found = {{"x", centre.x}, {"y", centre.y}};
+    if (const auto* label = node->GetComponent<plat::Label>()) found["text"] = label->text();
+    answer = found.dump();
+    return answer.c_str();
 }

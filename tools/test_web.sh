@@ -1,0 +1,49 @@
+#!/bin/sh
+# The browser build's tests: builds the page (tools/web.sh --build), serves it on a free
+# loopback port and plays it in headless Chromium with a phone's touch screen
+# (web/test/browser_test.mjs, through puppeteer-core installed into build-web/node).
+#   tools/test_web.sh                  the native title screenshot comes from build/spotdiff
+#   tools/test_web.sh --native DIR     ... from DIR/spotdiff (built there when missing)
+# Screenshots and the measurements go to build-web/test/.
+set -eu
+cd "$(dirname "$0")/.."
+NATIVE=build
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --native) NATIVE="${2:?--native takes a build folder}"; shift 2 ;;
+    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
+    *) echo "unknown option: $1 (try --help)" >&2; exit 2 ;;
+  esac
+done
+OUT=build-web/test
+tools/web.sh --build
+mkdir -p "$OUT" build-web/node
+if [ ! -d build-web/node/node_modules/puppeteer-core ]; then
+  (cd build-web/node && npm install --no-audit --no-fund --silent --prefix . puppeteer-core)
+fi
+
+# The title as the native build draws it headless, the same moment after start.
+if [ ! -x "$NATIVE/spotdiff" ]; then
+  cmake -S . -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$NATIVE" -j "$(nproc 2>/dev/null || echo 2)" --target spotdiff
+fi
+rm -rf "$OUT/native-save"
+printf 'wait 0.5\nshot %s\n' "$PWD/$OUT/title_native.png" > "$OUT/title.txt"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$NATIVE/spotdiff" --headless --offline --res-dir res \
+  --save-dir "$OUT/native-save" --script "$OUT/title.txt" >/dev/null 2>&1
+
+# Port 0: the server takes a free one and says which.
+/usr/bin/python3 tools/web_server.py --dir build-web --port 0 --quiet > "$OUT/server.txt" 2>&1 &
+SERVER=$!
+trap 'kill $SERVER 2>/dev/null' EXIT
+for _ in $(seq 50); do
+  grep -q '^serving' "$OUT/server.txt" && break
+  sleep 0.1
+done
+URL=$(sed -n 's/^serving .* on \(http[^ ]*\)$/\1/p' "$OUT/server.txt")
+[ -n "$URL" ] || { cat "$OUT/server.txt" >&2; exit 1; }
+echo "testing $URL"
+cd build-web/node
+node ../../web/test/browser_test.mjs "$URL" "../../$OUT/title_native.png" "../../$OUT" |
+  tee "../../$OUT/result.txt"
+! grep -q '^FAIL' "../../$OUT/result.txt"
