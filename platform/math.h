@@ -46,6 +46,7 @@ struct Rect {
         return p.x >= left && p.x <= left + width && p.y >= bottom && p.y <= bottom + height;
     }
     Vec2 Center() const { return {left + width / 2, bottom + height / 2}; }
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // The overlap of two rectangles; zero width or height when they do not meet.

@@ -18,6 +18,7 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
 
 namespace plat {
 
@@ -425,6 +426,12 @@ Renderer::Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Sur
     : engine_(engine), target_(std::move(target)), renderer_(std::move(renderer)) {
     fonts_ = std::make_unique<Fonts>();
     InitImageLibrary();
+    SDL_RendererInfo info{};
+    canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    if (target_)
+        canvasFormat_ = target_->format->format;
+    else if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.num_texture_formats > 0)
+        canvasFormat_ = info.texture_formats[0];
 }
 
 Renderer::~Renderer() = default;
@@ -435,15 +442,67 @@ Letterbox Renderer::letterbox() const {
     return Letterbox::Fit(w, h);
 }
 
+namespace {
+// Whole pixels, rounded as the fills of rectangle edges are.
+SDL_Rect PixelRect(const Letterbox& box, const Rect& rect) {
+    const Vec2 topLeft = box.ToOutput({rect.left, rect.bottom + rect.height});
+    const Vec2 bottomRight = box.ToOutput({rect.left + rect.width, rect.bottom});
+    const int x0 = static_cast<int>(std::lround(topLeft.x));
+    const int y0 = static_cast<int>(std::lround(topLeft.y));
+    return {x0, y0, static_cast<int>(std::lround(bottomRight.x)) - x0,
+            static_cast<int>(std::lround(bottomRight.y)) - y0};
+}
+
+// Whether `outer` holds all of `inner`.
+bool Covers(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+}
+}  // namespace
+
 void Renderer::Draw() {
     ++frame_;
     box_ = letterbox();
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outputW, &outputH);
+    drawList_.clear();
+    Collect(engine_.sceneRoot(), std::nullopt);
+    Collect(engine_.keptRoot(), std::nullopt);
+
+    // Whatever lies under the top-most opaque picture over the whole canvas is never seen.
+    const SDL_Rect canvas =
+        PixelRect(box_, {-kDesignWidth / 2.0f, -kDesignHeight / 2.0f,
+                         static_cast<float>(kDesignWidth), static_cast<float>(kDesignHeight)});
+    std::size_t first = 0;
+    bool covered = false;
+    for (std::size_t i = drawList_.size(); i-- > 0;) {
+        const SDL_Rect pixels = PixelRect(box_, drawList_[i].rect);
+        if (Covers(pixels, canvas) && IsOpaqueCover(drawList_[i])) {
+            first = i;
+            covered = Covers(pixels, {0, 0, outputW, outputH});
+            break;
+        }
+    }
     SDL_Renderer* r = renderer_.get();
     SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    DrawTree(engine_.sceneRoot(), std::nullopt);
-    DrawTree(engine_.keptRoot(), std::nullopt);
+    cleared_ = !covered;
+    if (cleared_) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
+    graphicsDrawn_ = drawList_.size() - first;
+    const std::optional<Rect>* clip = nullptr;
+    for (std::size_t i = first; i < drawList_.size(); ++i) {
+        const DrawItem& item = drawList_[i];
+        if (!clip || *clip != item.clip) {
+            SetClip(item.clip);
+            clip = &item.clip;
+        }
+        if (item.label)
+            DrawLabel(*item.label, item.rect);
+        else
+            DrawImage(*item.image, item.rect);
+    }
     SDL_RenderSetClipRect(r, nullptr);
     std::erase_if(labels_, [](const auto& entry) { return !entry.second.label; });
     ReleaseSparePictures();
@@ -469,40 +528,34 @@ void Renderer::Present() {
     if (!target_) SDL_RenderPresent(renderer_.get());
 }
 
-namespace {
-// Whole pixels, rounded as the fills of rectangle edges are.
-SDL_Rect PixelRect(const Letterbox& box, const Rect& rect) {
-    const Vec2 topLeft = box.ToOutput({rect.left, rect.bottom + rect.height});
-    const Vec2 bottomRight = box.ToOutput({rect.left + rect.width, rect.bottom});
-    const int x0 = static_cast<int>(std::lround(topLeft.x));
-    const int y0 = static_cast<int>(std::lround(topLeft.y));
-    return {x0, y0, static_cast<int>(std::lround(bottomRight.x)) - x0,
-            static_cast<int>(std::lround(bottomRight.y)) - y0};
-}
-}  // namespace
-
-void Renderer::DrawTree(Node& node, std::optional<Rect> clip) {
+void Renderer::Collect(Node& node, std::optional<Rect> clip) {
     if (!node.activeInHierarchy()) return;
     const Rect rect = node.WorldRect();
-    for (Component* c : node.Components()) {
+    const RectMask* mask = nullptr;
+    for (std::size_t i = 0; i < node.componentCount(); ++i) {
+        Component* c = node.component(i);
+        if (!mask) mask = dynamic_cast<const RectMask*>(c);
         if (!c->isActiveAndEnabled()) continue;
         if (auto* label = dynamic_cast<Label*>(c))
-            DrawLabel(*label, rect);
+            drawList_.push_back({nullptr, label, rect, clip});
         else if (auto* image = dynamic_cast<Image*>(c))
-            DrawImage(*image, rect);
+            drawList_.push_back({image, nullptr, rect, clip});
     }
-    const auto* mask = node.GetComponent<RectMask>();
-    const bool masks = mask && mask->isActiveAndEnabled();
-    const std::optional<Rect> outer = clip;
-    if (masks) {
+    if (mask && mask->isActiveAndEnabled()) {
         clip = clip ? Intersect(*clip, rect) : rect;
         // Nothing of the subtree shows; SDL would take an empty clip for none at all.
         const SDL_Rect pixels = PixelRect(box_, *clip);
         if (pixels.w <= 0 || pixels.h <= 0) return;
-        SetClip(clip);
     }
-    for (std::size_t i = 0; i < node.childCount(); ++i) DrawTree(*node.child(i), clip);
-    if (masks) SetClip(outer);
+    for (std::size_t i = 0; i < node.childCount(); ++i) Collect(*node.child(i), clip);
+}
+
+bool Renderer::IsOpaqueCover(const DrawItem& item) {
+    if (!item.image || item.clip) return false;
+    if (ToSdl(item.image->color()).a != 255) return false;
+    if (item.image->sprite().empty()) return true;
+    const Picture& picture = PictureFor(item.image->sprite());
+    return picture.texture && picture.opaque;
 }
 
 void Renderer::SetClip(const std::optional<Rect>& clip) {
@@ -561,6 +614,14 @@ const Renderer::Picture& Renderer::PictureFor(const std::string& path) {
     const std::string file = engine_.resources().FilePath(path, ".png");
     if (SdlPtr<SDL_Surface> surface(IMG_Load(file.c_str())); surface) {
         picture.opaque = IsOpaque(surface.get());
+        // An opaque picture in the canvas's own format is a plain copy, not a conversion
+        // per pixel. Blended ones stay as loaded: SDL's blend of another format rounds
+        // differently, and drawing must not change by a shade.
+        if (picture.opaque && surface->format->format != canvasFormat_)
+            if (SdlPtr<SDL_Surface> converted(
+                    SDL_ConvertSurfaceFormat(surface.get(), canvasFormat_, 0));
+                converted)
+                surface = std::move(converted);
         picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
         picture.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
     }
@@ -586,7 +647,10 @@ void Renderer::DrawLabel(Label& label, const Rect& rect) {
         label.align};
     const LabelTexture& entry = LabelTextureFor(label, look);
     if (!entry.texture) return;
-    const float w = entry.width * stretch, h = entry.height * stretch;
+    // Drawn at the size it was made for, stretched to the one asked for (they differ
+    // while a tween scales the label).
+    const float drawnStretch = exact / entry.look.pixelSize;
+    const float w = entry.width * drawnStretch, h = entry.height * drawnStretch;
     const Vec2 topLeft = box_.ToOutput({rect.left, rect.bottom + rect.height});
     const float boxWidth = rect.width * box_.scale, boxHeight = rect.height * box_.scale;
     const float x = label.align == TextAlign::Left    ? topLeft.x
@@ -597,10 +661,27 @@ void Renderer::DrawLabel(Label& label, const Rect& rect) {
     SDL_RenderCopyF(renderer_.get(), entry.texture.get(), nullptr, &dst);
 }
 
+namespace {
+// Whether a tween works on the node or one above it: its scale may change every frame.
+bool InTween(const Node& node, const TweenMgr& tweens) {
+    for (const Node* n = &node; n; n = n->parent())
+        if (tweens.IsTweening(*n)) return true;
+    return false;
+}
+}  // namespace
+
 Renderer::LabelTexture& Renderer::LabelTextureFor(Label& label, const LabelLook& look) {
     const Ref<Label> ref(label);
     LabelTexture& entry = labels_[ref.Key()];
     if (entry.label == ref && entry.look == look) return entry;
+    // While a tween scales it, the text it shows is stretched rather than drawn again at
+    // each size; it is drawn anew once the tween is over.
+    LabelLook resized = look;
+    resized.pixelSize = entry.look.pixelSize;
+    resized.wrapWidth = entry.look.wrapWidth;
+    if (entry.label == ref && entry.texture && resized == entry.look &&
+        InTween(label.node(), engine_.tweens()))
+        return entry;
     entry = LabelTexture{ref, look, nullptr, 0, 0};
     ++labelTexturesMade_;
     SdlPtr<SDL_Surface> surface = RenderText(label, look);

@@ -3,7 +3,9 @@
 // one over a picture in memory. Tree order is draw order (later siblings above
 // earlier ones, the scene before the nodes kept across scenes); inactive nodes
 // and disabled graphics are not drawn. The design canvas is scaled to fit the
-// output and centred, with black bars where it does not reach.
+// output and centred, with black bars where it does not reach. What lies under
+// an opaque picture over the whole canvas is not drawn, nor the clear when it
+// covers the whole output.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -76,6 +78,9 @@ class Renderer {
     // Cache figures, for tests.
     std::size_t cachedLabelCount() const { return labels_.size(); }
     int labelTexturesMade() const { return labelTexturesMade_; }
+    // Graphics the last frame drew (those under an opaque cover are not).
+    std::size_t graphicsDrawn() const { return graphicsDrawn_; }
+    bool lastFrameCleared() const { return cleared_; }
     std::size_t cachedPictureCount() const { return pictures_.size(); }
     int fontOpens() const;  // fonts opened so far, one per pixel size and weight
     std::size_t openFontCount() const;
@@ -112,8 +117,19 @@ class Renderer {
         unsigned long long lastDrawn = 0;  // the frame that drew it last
     };
 
+    // One graphic to draw, in draw order, with the mask rectangle it is clipped to.
+    struct DrawItem {
+        Image* image = nullptr;  // one of the two
+        Label* label = nullptr;
+        Rect rect;
+        std::optional<Rect> clip;
+    };
+
     Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Surface> target);
-    void DrawTree(Node& node, std::optional<Rect> clip);
+    // The active graphics below `node`, in draw order, into drawList_.
+    void Collect(Node& node, std::optional<Rect> clip);
+    // An unclipped, fully opaque picture or rectangle: nothing under it shows.
+    bool IsOpaqueCover(const DrawItem& item);
     void SetClip(const std::optional<Rect>& clip);
     void DrawImage(const Image& image, const Rect& rect);
     void DrawLabel(Label& label, const Rect& rect);
@@ -127,6 +143,10 @@ class Renderer {
     SdlPtr<SDL_Renderer> renderer_;
     std::unique_ptr<Fonts> fonts_;
     Letterbox box_;
+    std::uint32_t canvasFormat_ = 0;  // the SDL pixel format textures are made in
+    std::vector<DrawItem> drawList_;
+    std::size_t graphicsDrawn_ = 0;
+    bool cleared_ = false;  // kept between frames: no allocation per frame
     std::map<std::string, Picture> pictures_;
     unsigned long long frame_ = 0;  // frames drawn
     std::map<std::uint64_t, LabelTexture> labels_;

@@ -301,6 +301,13 @@ int TweenMgr::KillTweensOf(const Object& target) {
     return killed;
 }
 
+bool TweenMgr::IsTweening(const Object& target) const {
+    const auto it = byTarget_.find(Ref<Object>(const_cast<Object*>(&target)).Key());
+    if (it == byTarget_.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [](const Tween* t) { return !t->killed_ && !t->completed_; });
+}
+
 // ---------------- factories ----------------
 
 namespace tween {

@@ -156,6 +156,9 @@ class TweenMgr {
     // Kills every tween whose target is `target`, without completing it. Parts of a
     // sequence go with their sequence (give the sequence a target to kill it).
     int KillTweensOf(const Object& target);
+    // Whether a tween works on `target` now or from the next update (parts of a
+    // sequence included). Costs as much as that target's tweens.
+    bool IsTweening(const Object& target) const;
     std::size_t RunningCount() const { return running_.size() + pending_.size(); }
 
   private:
