@@ -136,11 +136,14 @@ struct NetworkTime::Query {
 
     void Finish(Outcome result) {
         {
+            // The wake-up goes out before the main thread can see the outcome: what it
+            // does next (bringing up sound on the title, say) may start SDL systems, and
+            // SDL takes no event from another thread while it does.
             std::lock_guard lock(mutex);
             outcome = std::move(result);
+            plat::WakeMainLoop();
         }
         done.notify_all();
-        plat::WakeMainLoop();
     }
 };
 
