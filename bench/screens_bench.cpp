@@ -65,6 +65,8 @@ class GameRun {
         SetTimeServer("127.0.0.1", timeServer_.port());
         engine_ = std::make_unique<plat::Engine>(app::FindResDir(""), true);
         engine_->AddPreFrameService([] { plat::adsdk::MainThreadDispatcher::Instance().Drain(); });
+        // As headless runs do: the time query's answer lands on the frame after it was sent.
+        engine_->AddPreFrameService([] { NetworkTime::Ins().WaitForAnswer(30); });
         if (!engine_->LoadScene("Scenes/Main")) throw std::runtime_error("no start-up scene");
         Wait(0.5);
         Expect(kStart);

@@ -221,7 +221,7 @@ TEST_F(BootTest, FramesGoOnWhileTheTimeServerIsSilent) {
 // the record is saved on quit only once the time is known.
 TEST_F(BootTest, QuitDuringTheSilentWaitIsAtOnce) {
     timeServer_.SetAnswer(Answer::Silent);
-    NetworkTime::Ins().receiveTimeoutMs = 60'000;  // longer than the test
+    NetworkTime::Ins().receiveTimeoutMs = 2000;  // well past the frames before the quit
     Load(uitest::SourceRes().string(), false);
     plat::Host host(*engine_, plat::Host::Mode::Headless);
     RunUntilAsked(host);
@@ -238,6 +238,12 @@ TEST_F(BootTest, QuitDuringTheSilentWaitIsAtOnce) {
     EXPECT_EQ(engine_->frameCount(), frames);
     EXPECT_TRUE(log.Contains("host: application quits"));
     EXPECT_EQ(Saves(log), 0);
+
+    // The failure that comes later finds the loop stopped.
+    ASSERT_TRUE(NetworkTime::Ins().WaitForAnswer(30));
+    host.RunFrame();
+    EXPECT_EQ(engine_->frameCount(), frames);
+    EXPECT_EQ(Find(kTip), nullptr);
 }
 
 TEST_F(BootTest, NobodyListeningShowsTheNetworkError) {
