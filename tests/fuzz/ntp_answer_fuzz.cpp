@@ -89,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const plat::LogCapture quiet;
     bool answered = false;
     clock.InitTime([&] { answered = true; }, [] {});
+    clock.WaitForAnswer(30);
+    clock.DeliverAnswer();
     if (answered) {
         // The dates built on the decoded stamp.
         clock.Now().ToString("yyyy-MM-dd HH:mm:ss");
