@@ -32,7 +32,8 @@ PACKAGES="emscripten chromium cmake make python3 python3-fonttools fonts-wqy-mic
   nlohmann-json3-dev"
 missing=""
 for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    missing="$missing $p"
 done
 if [ -n "$missing" ]; then
   echo "installing:$missing"
@@ -88,18 +89,24 @@ fetch() {
   mv "$SRC/$name.tmp" "$SRC/$name"
 }
 
-# Configures, builds and installs one CMake project into $PREFIX.
+# Configures and builds one CMake project; its output goes to a log shown when it fails.
 cmake_dep() {
   name=$1; shift
-  emcmake cmake -S "$SRC/$name" -B "$DEPS/build/$name" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
-    -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
-  cmake --build "$DEPS/build/$name" -j "$JOBS" >/dev/null
+  mkdir -p "$DEPS/build"
+  log=$DEPS/build/$name.log
+  echo "  $name"
+  { emcmake cmake -S "$SRC/$name" -B "$DEPS/build/$name" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
+      -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" &&
+    cmake --build "$DEPS/build/$name" -j "$JOBS"; } > "$log" 2>&1 ||
+    { tail -n 30 "$log" >&2; echo "building $name failed (all of it: $log)" >&2; exit 1; }
 }
 
 if [ ! -f "$DEPS/libs.stamp" ]; then
   echo "building the libraries for the browser (once) into $PREFIX"
-  for p in zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer; do fetch $p; done
+  for p in zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer; do
+    fetch $p
+  done
 
   # zlib's CMake gives its static and shared libraries one name; its sources are few.
   mkdir -p "$DEPS/build/zlib"
@@ -169,7 +176,8 @@ fi
 
 # --- the game ------------------------------------------------------------------------
 emcmake cmake -S . -B "$OUT/cmake" -DCMAKE_BUILD_TYPE=Release -DSPOTDIFF_WEB_PREFIX="$PREFIX" \
-  -DSPOTDIFF_WEB_OUT="$OUT" -DSPOTDIFF_WEB_FONT="$SUBSET" >/dev/null
+  -DSPOTDIFF_WEB_OUT="$OUT" -DSPOTDIFF_WEB_FONT="$SUBSET" > "$OUT/configure.log" 2>&1 ||
+  { cat "$OUT/configure.log" >&2; exit 1; }
 cmake --build "$OUT/cmake" -j "$JOBS" --target spotdiff
 echo "page: $OUT/index.html"
 

@@ -139,11 +139,27 @@ try {
   // A finger that moves away from a difference before it lifts drags: nothing is found.
   const spot = toPage(await waitFor(page, 'Canvas/UINormal/LevelPanel/Lvl-1/Bottom/Spot1'));
   await page.touchscreen.touchStart(spot.x, spot.y);
-  for (let step = 1; step <= 5; ++step) await page.touchscreen.touchMove(spot.x + 12 * step, spot.y);
+  for (let step = 1; step <= 5; ++step)
+    await page.touchscreen.touchMove(spot.x + 12 * step, spot.y);
   await page.touchscreen.touchEnd();
   await sleep(700);
   await waitFor(page, 'Canvas/UINormal/LevelPanel/wrongNumTxt', '0/3', 1000);
   console.log('ok a drag finds nothing');
+
+  // The page hidden (another tab, the phone's home screen) pauses the game; shown, resumes.
+  const visibility = [[true, 'host: application paused'], [false, 'host: application resumed']];
+  for (const [hidden, line] of visibility) {
+    await page.evaluate(h => {
+      const state = h ? 'hidden' : 'visible';
+      Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+      Object.defineProperty(document, 'visibilityState', {value: state, configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await sleep(100);
+    if (!log.some(text => text.includes(line)))
+      fail(`no "${line}" when the page is ${hidden ? 'hidden' : 'shown'}`);
+  }
+  console.log('ok hiding the page pauses, showing it resumes');
 
   // Frame time while the level is shown: the time the program spends in each frame
   // (nothing moves: most frames draw nothing).
@@ -175,9 +191,17 @@ try {
   await sleep(1000);
   await page.reload();
   await waitFor(page, 'Canvas/UINormal/StartPanel/StartBtn');
-  const saved = await page.evaluate(() => JSON.parse(FS.readFile('/save/save.json', {encoding: 'utf8'})));
+  const saved = await page.evaluate(
+      () => JSON.parse(FS.readFile('/save/save.json', {encoding: 'utf8'})));
   if (saved.maxLvl !== 2) fail('after a reload maxLvl is ' + saved.maxLvl + ', not 2');
   console.log('ok a reload keeps maxLvl 2');
+
+  // Leaving the page quits the game, as closing its window does.
+  await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+  await sleep(100);
+  if (!log.some(text => text.includes('host: application quits')))
+    fail('leaving the page does not quit');
+  console.log('ok leaving the page quits');
 
   // No time from the server: the error dialog, with nothing to close it.
   await page.goto(url + (url.includes('?') ? '&' : '?') + 'time=fail');
