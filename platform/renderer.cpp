@@ -580,14 +580,67 @@ void Renderer::DrawImage(const Image& image, const Rect& rect) {
         SDL_RenderFillRectF(r, &dst);
         return;
     }
-    const Picture& picture = PictureFor(image.sprite());
+    Picture& picture = PictureFor(image.sprite());
     if (!picture.texture) return;
-    SDL_Texture* texture = picture.texture.get();
+    const SDL_Rect pixels = PixelRect(box_, rect);
+    SDL_Texture* scaled = ScaledPicture(picture, image.sprite(), pixels);
+    SDL_Texture* texture = scaled ? scaled : picture.texture.get();
     SDL_SetTextureBlendMode(
         texture, picture.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_RenderCopyF(r, texture, nullptr, &dst);
+    if (scaled)
+        SDL_RenderCopy(r, texture, nullptr, &pixels);
+    else
+        SDL_RenderCopyF(r, texture, nullptr, &dst);
+}
+
+SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
+                                     const SDL_Rect& pixels) {
+    // Off-screen drawing stays exact; blended pictures are small; a picture shown larger
+    // than drawn would only grow in memory.
+    if (target_ || !picture.opaque || picture.scaleFailed || pixels.w <= 0 || pixels.h <= 0 ||
+        pixels.w > picture.width || pixels.h > picture.height ||
+        (pixels.w == picture.width && pixels.h == picture.height))
+        return nullptr;
+    if (picture.scaled && picture.scaledWidth == pixels.w && picture.scaledHeight == pixels.h) {
+        picture.scaledUsed = frame_;
+        return picture.scaled.get();
+    }
+    if (picture.wantedWidth != pixels.w || picture.wantedHeight != pixels.h) {
+        picture.wantedWidth = pixels.w;
+        picture.wantedHeight = pixels.h;
+        picture.wantedSince = frame_;
+        return nullptr;
+    }
+    if (picture.wantedSince == frame_ || (picture.scaled && picture.scaledUsed + 1 >= frame_))
+        return nullptr;
+
+    // Decoded again rather than kept: the scaled copy is all a window needs.
+    const std::string file = engine_.resources().FilePath(path, ".png");
+    SdlPtr<SDL_Surface> loaded(IMG_Load(file.c_str()));
+    SdlPtr<SDL_Surface> source(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), canvasFormat_, 0)
+                                      : nullptr);
+    SdlPtr<SDL_Surface> fitted(
+        source ? SDL_CreateRGBSurfaceWithFormat(0, pixels.w, pixels.h, 32, canvasFormat_)
+               : nullptr);
+    SdlPtr<SDL_Texture> texture;
+    if (fitted && SDL_SoftStretchLinear(source.get(), nullptr, fitted.get(), nullptr) == 0)
+        texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), fitted.get()));
+    if (!texture) {
+        Log::Error("renderer: picture not scaled, drawn stretched: " + path + ": " +
+                   SDL_GetError());
+        picture.scaleFailed = true;
+        return nullptr;
+    }
+    picture.bytes -= static_cast<std::size_t>(picture.scaledWidth) * picture.scaledHeight * 4;
+    picture.scaled = std::move(texture);
+    picture.scaledWidth = pixels.w;
+    picture.scaledHeight = pixels.h;
+    picture.scaledUsed = frame_;
+    picture.bytes += static_cast<std::size_t>(pixels.w) * pixels.h * 4;
+    ++picturesScaled_;
+    return picture.scaled.get();
 }
 
 namespace {
@@ -604,7 +657,7 @@ bool IsOpaque(SDL_Surface* surface) {
 }
 }  // namespace
 
-const Renderer::Picture& Renderer::PictureFor(const std::string& path) {
+Renderer::Picture& Renderer::PictureFor(const std::string& path) {
     if (auto it = pictures_.find(path); it != pictures_.end()) {
         it->second.lastDrawn = frame_;
         return it->second;
@@ -623,6 +676,8 @@ const Renderer::Picture& Renderer::PictureFor(const std::string& path) {
                 converted)
                 surface = std::move(converted);
         picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
+        picture.width = surface->w;
+        picture.height = surface->h;
         picture.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
     }
     if (picture.texture)

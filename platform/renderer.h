@@ -5,7 +5,8 @@
 // and disabled graphics are not drawn. The design canvas is scaled to fit the
 // output and centred, with black bars where it does not reach. What lies under
 // an opaque picture over the whole canvas is not drawn, nor the clear when it
-// covers the whole output.
+// covers the whole output. In a window, an opaque picture shown smaller than it
+// was drawn is scaled once and copied afterwards, not scaled in every frame.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/object.h"
 #include "platform/widgets.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -82,6 +84,7 @@ class Renderer {
     std::size_t graphicsDrawn() const { return graphicsDrawn_; }
     bool lastFrameCleared() const { return cleared_; }
     std::size_t cachedPictureCount() const { return pictures_.size(); }
+    int picturesScaled() const { return picturesScaled_; }  // scaled copies made so far
     int fontOpens() const;  // fonts opened so far, one per pixel size and weight
     std::size_t openFontCount() const;
 
@@ -113,8 +116,18 @@ class Renderer {
     struct Picture {
         SdlPtr<SDL_Texture> texture;  // null: could not be loaded
         bool opaque = false;          // every pixel at full alpha
-        std::size_t bytes = 0;
+        int width = 0, height = 0;
+        std::size_t bytes = 0;             // of both textures
         unsigned long long lastDrawn = 0;  // the frame that drew it last
+        // Windows only: the picture scaled to the size it is shown at, made once that
+        // size has held for two frames (a pinch or a tween changes it every frame). A
+        // copy drawn in the last two frames is kept: a second size at once is stretched.
+        SdlPtr<SDL_Texture> scaled;
+        int scaledWidth = 0, scaledHeight = 0;
+        unsigned long long scaledUsed = 0;
+        int wantedWidth = 0, wantedHeight = 0;
+        unsigned long long wantedSince = 0;
+        bool scaleFailed = false;
     };
 
     // One graphic to draw, in draw order, with the mask rectangle it is clipped to.
@@ -133,7 +146,9 @@ class Renderer {
     void SetClip(const std::optional<Rect>& clip);
     void DrawImage(const Image& image, const Rect& rect);
     void DrawLabel(Label& label, const Rect& rect);
-    const Picture& PictureFor(const std::string& path);
+    Picture& PictureFor(const std::string& path);
+    // The picture's texture scaled to `pixels`, or null when it is to be stretched.
+    SDL_Texture* ScaledPicture(Picture& picture, const std::string& path, const SDL_Rect& pixels);
     void ReleaseSparePictures();
     LabelTexture& LabelTextureFor(Label& label, const LabelLook& look);
     SdlPtr<SDL_Surface> RenderText(const Label& label, const LabelLook& look);
@@ -151,6 +166,7 @@ class Renderer {
     unsigned long long frame_ = 0;  // frames drawn
     std::map<std::uint64_t, LabelTexture> labels_;
     int labelTexturesMade_ = 0;
+    int picturesScaled_ = 0;
 };
 
 }  // namespace plat

@@ -6,8 +6,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "case_names.h"
 #include "engine_test_support.h"
+#include "platform/host.h"
+#include "platform/image_file.h"
 #include "platform/renderer.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
@@ -110,6 +115,85 @@ TEST_F(DrawCost, ALabelATweenScalesIsStretchedAndDrawnAgainOnceAtTheEnd) {
     dialog.SetLocalScale(Vec3::All(0.5f));
     renderer->Draw();
     EXPECT_EQ(renderer->labelTexturesMade() - before, 2);
+}
+
+// A window half the design size: pictures are shown at half theirs.
+class WindowPictures : public testsupport::EngineTest {
+  protected:
+    WindowPictures() {
+        Write("Pic/Opaque.png", 255);
+        Write("Pic/Blended.png", 200);
+    }
+    void Write(const std::string& name, std::uint8_t alpha) {
+        plat::ImageRgba image = plat::MakeImage(1080, 1920);
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+            const std::size_t pixel = i / 4;
+            image.rgba[i] = static_cast<std::uint8_t>(pixel % 1080 / 5);
+            image.rgba[i + 1] = static_cast<std::uint8_t>(pixel / 1080 / 8);
+            image.rgba[i + 2] = 90;
+            image.rgba[i + 3] = alpha;
+        }
+        std::filesystem::create_directories(res_.root() + "/Pic");
+        ASSERT_TRUE(plat::SavePng(image, res_.root() + "/" + name));
+    }
+    Node& Picture(const std::string& sprite, float scale = 1) {
+        Node& node = scene().AddChild(sprite);
+        node.SetSize({1080, 1920}).SetLocalScale(Vec3::All(scale));
+        node.AddComponent<plat::Image>().SetSprite(sprite);
+        return node;
+    }
+    int DrawFrames(int count) {
+        for (int i = 0; i < count; ++i) host_.renderer().Draw();
+        return host_.renderer().picturesScaled();
+    }
+    plat::Host host_{engine(), plat::Host::Mode::Window};
+};
+
+TEST_F(WindowPictures, AnOpaquePictureShownSmallerIsScaledOnceItsSizeHolds) {
+    Picture("Pic/Opaque");
+    const plat::ImageRgba stretched = (host_.renderer().Draw(), host_.renderer().Capture());
+    EXPECT_EQ(host_.renderer().picturesScaled(), 0) << "a size seen once may be a pinch";
+    EXPECT_EQ(DrawFrames(1), 1);
+    EXPECT_EQ(DrawFrames(10), 1) << "made once";
+    const plat::ImageRgba copied = host_.renderer().Capture();
+    ASSERT_EQ(copied.rgba.size(), stretched.rgba.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < copied.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(copied.rgba[i] - stretched.rgba[i]));
+    EXPECT_LE(worst, 8) << "the same picture, filtered once instead of every frame";
+    Picture("Pic/Opaque", 0.3f);
+    EXPECT_EQ(DrawFrames(10), 1) << "a second size beside it is stretched; the copy stays";
+}
+
+struct ScaleCase {
+    const char* name;
+    std::vector<std::pair<const char*, float>> pictures;  // sprite, scale
+    int scaled;                                           // after ten frames
+};
+using testsupport::PrintTo;
+
+class WhatIsScaled : public WindowPictures, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(WhatIsScaled, AfterTenFrames) {
+    for (const auto& [sprite, scale] : GetParam().pictures) Picture(sprite, scale);
+    EXPECT_EQ(DrawFrames(10), GetParam().scaled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhatIsScaled,
+    ::testing::Values(ScaleCase{"Translucent", {{"Pic/Blended", 1}}, 0},
+                      ScaleCase{"AtItsOwnSizeOrLarger", {{"Pic/Opaque", 2.5f}}, 0},
+                      // Both stretched, rather than one copy made again and again.
+                      ScaleCase{"TwoSizesAtOnce", {{"Pic/Opaque", 0.5f}, {"Pic/Opaque", 0.8f}}, 0}),
+    testsupport::CaseName());
+
+TEST_F(WindowPictures, APictureChangingSizeEveryFrameIsStretchedUntilItStops) {
+    Node& node = Picture("Pic/Opaque");
+    for (int frame = 0; frame < 10; ++frame) {
+        node.SetLocalScale(Vec3::All(0.9f - frame * 0.05f));
+        EXPECT_EQ(DrawFrames(1), 0);
+    }
+    EXPECT_EQ(DrawFrames(2), 1);
 }
 
 }  // namespace
