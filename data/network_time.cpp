@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "data/network_time_web.h"
 #include "data/time_helper.h"
 #include "platform/log.h"
 #include "platform/ntp_packet.h"
+#include "platform/page.h"
 #include "platform/time.h"
 #include "platform/udp_socket.h"
 #include "platform/wake.h"
@@ -165,13 +165,14 @@ void NetworkTime::GetNetworkTime() {
     auto query = std::make_shared<Query>();
     query_ = query;
 #ifdef __EMSCRIPTEN__
-    // No UDP in a browser: the page's server tells the time (network_time_web.cpp).
-    AskPageForTime(receiveTimeoutMs, [query](std::optional<std::int64_t> millis, std::string why) {
-        Outcome outcome;
-        outcome.millis = millis;
-        outcome.error = std::move(why);
-        query->Finish(std::move(outcome));
-    });
+    // No UDP in a browser: the page's server tells the time.
+    plat::AskPageForTime(receiveTimeoutMs,
+                         [query](std::optional<std::int64_t> millis, std::string why) {
+                             Outcome outcome;
+                             outcome.millis = millis;
+                             outcome.error = std::move(why);
+                             query->Finish(std::move(outcome));
+                         });
     return;
 #endif
     try {

@@ -4,6 +4,7 @@
 #   tools/test.sh --sanitize address   address + undefined-behaviour sanitizers (build-asan/)
 #   tools/test.sh --sanitize thread    thread sanitizer (build-tsan/)
 #   tools/test.sh --filter REGEX       only the tests whose names match
+#   tools/test.sh --web                the browser build in headless Chromium (tools/test_web.sh)
 set -eu
 cd "$(dirname "$0")/.."
 SANITIZE=""
@@ -12,7 +13,8 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) SANITIZE="${2:?--sanitize takes address or thread}"; shift 2 ;;
     --filter) FILTER="${2:?--filter takes a regular expression}"; shift 2 ;;
-    -h|--help) sed -n '2,6p' "$0"; exit 0 ;;
+    --web) shift; tools/setup-deps.sh; exec tools/test_web.sh "$@" ;;
+    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
     *) echo "unknown option: $1 (try --help)" >&2; exit 2 ;;
   esac
 done

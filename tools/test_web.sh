@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 OUT=build-web/test
-tools/web.sh --build
+SPOTDIFF_WERROR=ON tools/web.sh --build
 mkdir -p "$OUT" build-web/node
 if [ ! -d build-web/node/node_modules/puppeteer-core ]; then
   (cd build-web/node && npm install --no-audit --no-fund --silent --prefix . puppeteer-core)

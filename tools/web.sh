@@ -175,7 +175,9 @@ PY
 fi
 
 # --- the game ------------------------------------------------------------------------
+# The tests build with warnings as errors (SPOTDIFF_WERROR=ON), a player's build without.
 emcmake cmake -S . -B "$OUT/cmake" -DCMAKE_BUILD_TYPE=Release -DSPOTDIFF_WEB_PREFIX="$PREFIX" \
+  -DSPOTDIFF_WERROR="${SPOTDIFF_WERROR:-OFF}" \
   -DSPOTDIFF_WEB_OUT="$OUT" -DSPOTDIFF_WEB_FONT="$SUBSET" > "$OUT/configure.log" 2>&1 ||
   { cat "$OUT/configure.log" >&2; exit 1; }
 cmake --build "$OUT/cmake" -j "$JOBS" --target spotdiff

@@ -1,4 +1,4 @@
-#include "data/network_time_web.h"
+#include "platform/page.h"
 
 #include <emscripten.h>
 
@@ -7,6 +7,7 @@
 
 #include "platform/http_date.h"
 
+namespace plat {
 namespace {
 using Finish = std::function<void(std::optional<std::int64_t>, std::string)>;
 std::map<int, Finish> pending;  // by request number
@@ -27,11 +28,11 @@ EM_JS(void, FetchPageDate, (int request, int timeoutMs), {
     };
     fetch(location.href, {method : 'HEAD', cache : 'no-store', signal : controller.signal})
         .then(
-            function(response) { answer(response.headers.get('Date') || '', ''); },
+            function(response) { answer(response.headers.get("Date") || "", ""); },
             function(error) {
-                answer('', controller.signal.aborted ? 'HTTP: no answer from ' + location.origin +
-                                                           ' within ' + timeoutMs + ' ms'
-                                                     : 'HTTP: ' + location.origin + ': ' + error);
+                answer("", controller.signal.aborted ? "HTTP: no answer from " + location.origin +
+                                                           " within " + timeoutMs + " ms"
+                                                     : "HTTP: " + location.origin + ": " + error);
             });
 });
 }  // namespace
@@ -56,3 +57,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spotdiff_page_time(int request, const char*
         return finish(std::nullopt, "HTTP: the Date header \"" + header + "\" is not a date");
     finish((*seconds + kSecondsFrom1900To1970) * 1000, "");
 }
+
+}  // namespace plat
