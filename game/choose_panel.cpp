@@ -4,6 +4,7 @@
 
 #include "data/save_data.h"
 #include "framework/some_ex_fun.h"
+#include "game/game_sound.h"
 #include "game/level_panel.h"
 #include "platform/log.h"
 #include "ui/tip_word_sc.h"
@@ -52,6 +53,7 @@ void LvlCellSc::Init(const std::any& obj, VListSc& _list) {
 
 void LvlCellSc::OnTap() {
     VCellSc<int>::OnTap();
+    plat::PlaySound(sound::BUTTON);  // a cell is pressed like any button, locked or not
     if (up && up->activeSelf()) {
         TipWordTextSc::Show(LOCKED_TIP, TipWordTextSc::GAME_TOAST_SECONDS);
         return;

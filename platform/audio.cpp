@@ -98,10 +98,15 @@ void Audio::Play(std::string_view name) {
     if (!open_ || muted_ || paused_) return;
     Mix_Chunk* chunk = Chunk(name);
     if (!chunk) return;
-    // Every channel busy: this one effect is dropped, the rest play on.
+    // Every channel busy: the newest sound answers what the player just did, so it takes
+    // the channel of the one that has played longest.
     if (Mix_PlayChannel(-1, chunk, 0) < 0) {
-        Log::Debug("audio: no free channel for " + std::string(name));
-        return;
+        const int oldest = Mix_GroupOldest(-1);
+        if (oldest >= 0) Mix_HaltChannel(oldest);
+        if (oldest < 0 || Mix_PlayChannel(oldest, chunk, 0) < 0) {
+            Log::Debug("audio: no channel for " + std::string(name) + ": " + Mix_GetError());
+            return;
+        }
     }
     ++plays_[std::string(name)];
 }

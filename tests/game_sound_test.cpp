@@ -105,6 +105,14 @@ TEST_F(GameSoundTest, EachMomentOfALevelPlaysItsSound) {
          [this] { TapAndSettle(kStart + "/ChooseBtn"); },
          {{sound::BUTTON, 1}},
          true},
+        {"a locked level's cell",
+         [this] { TapAndSettle(gametest::Cell(5)); },
+         {{sound::BUTTON, 1}},
+         true},
+        {"an open level's cell, entering it",
+         [this] { TapAndSettle(gametest::Cell(1)); },
+         {{sound::BUTTON, 1}},
+         false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -121,12 +121,10 @@ const float kTwoNotches = 1.1f * 1.1f;
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowEvents,
     ::testing::Values(
-        EventCase{"WheelZoomsInAroundTheMouse", {Wheel(kCentreX, kCentreY, 2)}, 0, 0, {kTwoNotches}},
-        EventCase{"FlippedWheelZoomsOut",
-                  {Wheel(kCentreX, kCentreY, 2, true)},
-                  0,
-                  0,
-                  {1 / kTwoNotches}},
+        EventCase{
+            "WheelZoomsInAroundTheMouse", {Wheel(kCentreX, kCentreY, 2)}, 0, 0, {kTwoNotches}},
+        EventCase{
+            "FlippedWheelZoomsOut", {Wheel(kCentreX, kCentreY, 2, true)}, 0, 0, {1 / kTwoNotches}},
         EventCase{"WheelOutsideTheReceiverZoomsNothing", {Wheel(5, 5, 2)}, 0, 0, {}},
         // Two fingers 0.1 of the window apart, then 0.2: the span doubles.
         EventCase{"SecondFingerPinchesAndTapsNothing",
