@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/game_sound.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -28,6 +29,8 @@ void AdVideoScreenSc::Play(float countdownSeconds, plat::adsdk::CloseVideo close
 }
 
 void AdVideoScreenSc::OnCreated() {
+    // A video has the sound to itself, as an SDK's own player would.
+    if (plat::Audio* audio = plat::Audio::Current()) audio->SetTuneHeld(true);
     plat::Node& self = node();
     countdownTxt_ = self.GetComponentAt<plat::Text>("CountdownTxt");
     hintTxt_ = self.GetComponentAt<plat::Text>("HintTxt");
@@ -61,6 +64,7 @@ void AdVideoScreenSc::OnFrame() {
 }
 
 void AdVideoScreenSc::OnDestroyed() {
+    if (plat::Audio* audio = plat::Audio::Current()) audio->SetTuneHeld(false);
     // Gone without the close button (a scene change): the video ends unwatched.
     if (close_) std::exchange(close_, nullptr)(plat::adsdk::VideoClose::Early);
 }

@@ -137,6 +137,11 @@ void Audio::SetPaused(bool paused) {
     ApplyTune();
 }
 
+void Audio::SetTuneHeld(bool held) {
+    tuneHeld_ = held;
+    ApplyTune();
+}
+
 void Audio::ApplyTune() {
     if (!open_) return;
     if (tune_.empty() || muted_) {
@@ -153,7 +158,7 @@ void Audio::ApplyTune() {
         playingTune_ = tune_;
         ++plays_[tune_];
     }
-    if (paused_)
+    if (paused_ || tuneHeld_)
         Mix_PauseMusic();
     else
         Mix_ResumeMusic();

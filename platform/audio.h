@@ -38,6 +38,8 @@ class Audio {
     bool muted() const { return muted_; }
     // The application's pause: everything holds, and goes on at the resume.
     void SetPaused(bool paused);
+    // The tune alone holds (a video plays over the game); effects still sound.
+    void SetTuneHeld(bool held);
 
     bool silent() const { return !open_; }
     // How often the name was handed to the mixer (effects, and starts of the tune).
@@ -57,13 +59,14 @@ class Audio {
     Mix_Chunk* Chunk(std::string_view name);
     Mix_Music* Music(std::string_view name);
     std::filesystem::path FileOf(std::string_view name) const;
-    // Brings the mixer's tune in line with tune_, muted_ and paused_.
+    // Brings the mixer's tune in line with tune_, muted_, paused_ and tuneHeld_.
     void ApplyTune();
 
     std::filesystem::path folder_;
     bool open_ = false;
     bool muted_ = false;
     bool paused_ = false;
+    bool tuneHeld_ = false;
     std::string tune_;         // asked for; empty for none
     std::string playingTune_;  // handed to the mixer
     // A name that failed to load maps to null, so it is reported once.

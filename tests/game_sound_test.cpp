@@ -123,7 +123,7 @@ TEST_F(GameSoundTest, EachMomentOfALevelPlaysItsSound) {
     }
 }
 
-TEST_F(GameSoundTest, AVideoWatchedToItsEndChimesOnce) {
+TEST_F(GameSoundTest, AVideoHoldsTheTuneAndWatchedToItsEndChimesOnce) {
     SaveData::Ins().maxLvl = 4;
     plat::adsdk::Behaviour behaviour = plat::adsdk::AdSdk::GetBehaviour();
     behaviour.countdownSeconds = 2;
@@ -131,7 +131,9 @@ TEST_F(GameSoundTest, AVideoWatchedToItsEndChimesOnce) {
     AdVideoScreenSc::Install();
     TapAndSettle(kStart + "/StartBtn");
     AcceptGate();
+    ASSERT_TRUE(audio().TuneAudible()) << "the gate is over the title";
     ASSERT_TRUE(PumpUntil([this] { return Find("Canvas/AdVideo") != nullptr; }));
+    EXPECT_FALSE(audio().TuneAudible()) << "a video takes the sound, as a real one does";
     Advance(1.5);
     EXPECT_EQ(audio().playCount(sound::VIDEO), 0);
     Advance(1);
@@ -141,6 +143,19 @@ TEST_F(GameSoundTest, AVideoWatchedToItsEndChimesOnce) {
     Tap("Canvas/AdVideo/CloseBtn");
     ASSERT_TRUE(PumpUntil([this] { return Active(gametest::Picture(4)); }));
     EXPECT_FALSE(audio().TuneAudible());
+}
+
+TEST_F(GameSoundTest, AVideoSkippedOverTheTitleGivesTheTuneBack) {
+    SaveData::Ins().maxLvl = 4;
+    AdVideoScreenSc::Install();
+    TapAndSettle(kStart + "/StartBtn");
+    AcceptGate();
+    ASSERT_TRUE(PumpUntil([this] { return Find("Canvas/AdVideo") != nullptr; }));
+    EXPECT_FALSE(audio().TuneAudible());
+    Tap("Canvas/AdVideo/CloseBtn");  // before the countdown: a skip
+    ASSERT_TRUE(PumpUntil([this] { return Find("Canvas/AdVideo") == nullptr; }));
+    EXPECT_TRUE(Active(kStart));
+    EXPECT_TRUE(audio().TuneAudible());
 }
 
 // Off: nothing plays, the tune stops, and the state is a record of its own; the
