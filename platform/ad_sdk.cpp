@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/wake.h"
@@ -447,14 +448,9 @@ void MainThreadDispatcher::Drain() {
     const auto end = scheduled_.upper_bound(now);
     for (auto it = scheduled_.begin(); it != end; ++it) due.push_back(std::move(it->second));
     scheduled_.erase(scheduled_.begin(), end);
-    for (auto& action : due) {
-        // One failing action must not cost the others of this frame, already taken off the queue.
-        try {
-            action();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("MainThreadDispatcher: a posted action failed: ") + e.what());
-        }
-    }
+    // One failing action must not cost the others of this frame, already taken off the queue.
+    for (auto& action : due)
+        Engine::GuardedCall("MainThreadDispatcher: a posted action failed: ", nullptr, action);
     if (!scheduled_.empty()) WakeMainLoopAt(scheduled_.begin()->first);
 }
 

@@ -500,10 +500,13 @@ TEST_F(DispatcherTest, PostsFromAnotherThreadRunOnTheMainThreadInOrder) {
 TEST_F(DispatcherTest, AFailingActionIsLoggedAndTheOthersStillRun) {
     plat::LogCapture capture;
     dispatcher.Post([] { throw std::runtime_error("boom"); });
+    dispatcher.Post([] { throw 42; });  // not a std::exception
     dispatcher.Post([&] { ran.push_back("after"); });
     dispatcher.Drain();
     EXPECT_EQ(ran, std::vector<std::string>{"after"});
-    EXPECT_TRUE(capture.Contains("boom"));
+    EXPECT_TRUE(capture.Contains("MainThreadDispatcher: a posted action failed: boom"));
+    EXPECT_TRUE(
+        capture.Contains("MainThreadDispatcher: a posted action failed: a non-standard exception"));
 }
 
 TEST_F(DispatcherTest, DrainOffTheMainThreadRunsNothing) {
