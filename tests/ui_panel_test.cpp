@@ -87,8 +87,10 @@ class PanelTest : public uitest::UiTest {
                       800));
         res_.Write("Vantle/Prefab/UIPanel/UiOtherDialog.json",
                    PanelTree("UiOtherDialog", "UiOtherDialog", nlohmann::json::array(), 800));
+        // One child: a brace list of one json is that json itself to clang, not a list.
         res_.Write("Vantle/Prefab/UIPanel/UiProbeSlide.json",
-                   PanelTree("UiProbeSlide", "UiProbeSlide", {ButtonNode("CloseBtn", 400, 800)}));
+                   PanelTree("UiProbeSlide", "UiProbeSlide",
+                             nlohmann::json::array({ButtonNode("CloseBtn", 400, 800)})));
     }
 
     UiProbePanel& ShownPanel() {
