@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test.
 #   tools/test.sh                      plain build (build/)
 #   tools/test.sh --sanitize address   address + undefined-behaviour sanitizers (build-asan/)
-#   tools/test.sh --sanitize thread    thread sanitizer (build-tsan/)
+#   tools/test.sh --sanitize thread    thread sanitizer, built with clang (build-tsan/)
 #   tools/test.sh --filter REGEX       only the tests whose names match
 #   tools/test.sh --web                the browser build in headless Chromium (tools/test_web.sh)
 set -eu
@@ -26,6 +26,10 @@ case "$SANITIZE" in
 esac
 
 tools/setup-deps.sh
+# The thread build is clang's, so that every test also runs under a second compiler.
+if [ "$SANITIZE" = thread ]; then
+  export CC=clang CXX=clang++
+fi
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPOTDIFF_SANITIZE="$SANITIZE" \
   -DSPOTDIFF_WERROR=ON >/dev/null
