@@ -25,10 +25,12 @@ case "$SANITIZE" in
   *) echo "--sanitize takes address or thread, not '$SANITIZE'" >&2; exit 2 ;;
 esac
 
-tools/setup-deps.sh
 # The thread build is clang's, so that every test also runs under a second compiler.
 if [ "$SANITIZE" = thread ]; then
+  tools/setup-deps.sh clang
   export CC=clang CXX=clang++
+else
+  tools/setup-deps.sh
 fi
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPOTDIFF_SANITIZE="$SANITIZE" \
