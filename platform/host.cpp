@@ -7,6 +7,7 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -25,10 +26,22 @@ namespace {
 // The earliest timed work asked for since the last frame; main thread only.
 constexpr double kNever = std::numeric_limits<double>::infinity();
 double nextTimedWake = kNever;
+
+// A thread may wake the loop while the last host shuts SDL's events down (a detached
+// time query outliving a quit): SDL frees its queue's lock then, so the two never overlap.
+std::mutex eventSystemMutex;
+int hostsWithEvents = 0;
+
+void QuitSdlSystems(Uint32 systems) {
+    std::lock_guard lock(eventSystemMutex);
+    SDL_QuitSubSystem(systems);
+    --hostsWithEvents;
+}
 }  // namespace
 
 void WakeMainLoop() {
-    // Thread-safe in SDL; without a running event system there is no loop to wake.
+    std::lock_guard lock(eventSystemMutex);
+    if (hostsWithEvents == 0) return;  // no loop to wake
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
@@ -43,12 +56,17 @@ Host::Host(Engine& engine, Mode mode) : engine_(engine), mode_(mode) {
         throw std::logic_error("a headless host needs an engine on the manual clock");
     // The event system alone needs no display; it turns SIGTERM into a quit event.
     sdlSystems_ = mode == Mode::Window ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : SDL_INIT_EVENTS;
-    if (SDL_InitSubSystem(sdlSystems_) != 0) {
-        const std::string reason = SDL_GetError();
-        sdlSystems_ = 0;
-        throw std::runtime_error("host: SDL cannot start" +
-                                 std::string(mode == Mode::Window ? " a display" : "") + ": " +
-                                 reason + (mode == Mode::Window ? " (try --headless)" : ""));
+    {
+        std::lock_guard lock(eventSystemMutex);
+        if (SDL_InitSubSystem(sdlSystems_) == 0) {
+            ++hostsWithEvents;
+        } else {
+            const std::string reason = SDL_GetError();
+            sdlSystems_ = 0;
+            throw std::runtime_error("host: SDL cannot start" +
+                                     std::string(mode == Mode::Window ? " a display" : "") + ": " +
+                                     reason + (mode == Mode::Window ? " (try --headless)" : ""));
+        }
     }
     try {
         if (mode == Mode::Window) {
@@ -66,7 +84,7 @@ Host::Host(Engine& engine, Mode mode) : engine_(engine), mode_(mode) {
     } catch (...) {
         renderer_.reset();
         window_.reset();
-        SDL_QuitSubSystem(sdlSystems_);
+        QuitSdlSystems(sdlSystems_);
         throw;
     }
 }
@@ -81,7 +99,7 @@ Host::~Host() {
     }
     renderer_.reset();
     window_.reset();
-    if (sdlSystems_) SDL_QuitSubSystem(sdlSystems_);
+    if (sdlSystems_) QuitSdlSystems(sdlSystems_);
 }
 
 void Host::RunFrame() {

@@ -4,7 +4,8 @@
 
 namespace plat {
 
-// From any thread: run a frame as soon as possible (work was posted for the main thread).
+// From any thread, even while the host shuts down: run a frame as soon as possible (work
+// was posted for the main thread). Without a host it does nothing.
 void WakeMainLoop();
 // Main thread: run a frame no later than `realtimeSeconds` (Time::realtimeSinceStartup()).
 // Asked for again after every frame that still has such work waiting.

@@ -229,4 +229,21 @@ TEST_F(WindowLoop, WorkFromAnotherThreadOrATimeWakesTheSleep) {
     EXPECT_NEAR(Now() - timed, 0.3, 0.15);
 }
 
+// A detached worker (the time query) may wake the loop while a host shuts SDL down.
+TEST(WakeMainLoop, FromAThreadWhileHostsComeAndGoIsSafe) {
+    std::atomic<bool> done = false;
+    std::thread waker([&] {
+        while (!done) plat::WakeMainLoop();
+    });
+    for (int i = 0; i < 50; ++i) {
+        testsupport::TempResourceFolder res;
+        plat::Engine engine(res.root(), true);
+        plat::Host host(engine, plat::Host::Mode::Headless);
+        host.RunFrame();
+    }
+    done = true;
+    waker.join();
+    plat::WakeMainLoop();  // no host: nothing to wake, nothing touched
+}
+
 }  // namespace
