@@ -617,10 +617,7 @@ SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
         return nullptr;
 
     // Decoded again rather than kept: the scaled copy is all a window needs.
-    const std::string file = engine_.resources().FilePath(path, ".png");
-    SdlPtr<SDL_Surface> loaded(IMG_Load(file.c_str()));
-    SdlPtr<SDL_Surface> source(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), canvasFormat_, 0)
-                                      : nullptr);
+    const SdlPtr<SDL_Surface> source = InCanvasFormat(LoadPictureFile(path));
     SdlPtr<SDL_Surface> fitted(
         source ? SDL_CreateRGBSurfaceWithFormat(0, pixels.w, pixels.h, 32, canvasFormat_)
                : nullptr);
@@ -657,6 +654,17 @@ bool IsOpaque(SDL_Surface* surface) {
 }
 }  // namespace
 
+SdlPtr<SDL_Surface> Renderer::LoadPictureFile(const std::string& path) const {
+    const std::string file = engine_.resources().FilePath(path, ".png");
+    return SdlPtr<SDL_Surface>(IMG_Load(file.c_str()));
+}
+
+SdlPtr<SDL_Surface> Renderer::InCanvasFormat(SdlPtr<SDL_Surface> surface) const {
+    if (!surface || surface->format->format == canvasFormat_) return surface;
+    SdlPtr<SDL_Surface> converted(SDL_ConvertSurfaceFormat(surface.get(), canvasFormat_, 0));
+    return converted ? std::move(converted) : std::move(surface);
+}
+
 Renderer::Picture& Renderer::PictureFor(const std::string& path) {
     if (auto it = pictures_.find(path); it != pictures_.end()) {
         it->second.lastDrawn = frame_;
@@ -664,17 +672,12 @@ Renderer::Picture& Renderer::PictureFor(const std::string& path) {
     }
     Picture picture;
     picture.lastDrawn = frame_;
-    const std::string file = engine_.resources().FilePath(path, ".png");
-    if (SdlPtr<SDL_Surface> surface(IMG_Load(file.c_str())); surface) {
+    if (SdlPtr<SDL_Surface> surface = LoadPictureFile(path); surface) {
         picture.opaque = IsOpaque(surface.get());
         // An opaque picture in the canvas's own format is a plain copy, not a conversion
         // per pixel. Blended ones stay as loaded: SDL's blend of another format rounds
         // differently, and drawing must not change by a shade.
-        if (picture.opaque && surface->format->format != canvasFormat_)
-            if (SdlPtr<SDL_Surface> converted(
-                    SDL_ConvertSurfaceFormat(surface.get(), canvasFormat_, 0));
-                converted)
-                surface = std::move(converted);
+        if (picture.opaque) surface = InCanvasFormat(std::move(surface));
         picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
         picture.width = surface->w;
         picture.height = surface->h;

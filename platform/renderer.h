@@ -147,6 +147,9 @@ class Renderer {
     void DrawImage(const Image& image, const Rect& rect);
     void DrawLabel(Label& label, const Rect& rect);
     Picture& PictureFor(const std::string& path);
+    SdlPtr<SDL_Surface> LoadPictureFile(const std::string& path) const;  // null: see IMG_GetError
+    // The surface converted to canvasFormat_; as it was when that fails.
+    SdlPtr<SDL_Surface> InCanvasFormat(SdlPtr<SDL_Surface> surface) const;
     // The picture's texture scaled to `pixels`, or null when it is to be stretched.
     SDL_Texture* ScaledPicture(Picture& picture, const std::string& path, const SDL_Rect& pixels);
     void ReleaseSparePictures();
