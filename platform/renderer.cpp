@@ -700,9 +700,9 @@ void Renderer::DrawLabel(Label& label, const Rect& rect) {
     const float stretch = exact / pixelSize;
     const int wrapWidth = rect.width > 0 ? static_cast<int>(rect.width * box_.scale / stretch) : 0;
     const LabelLook look{
-        label.revision(), pixelSize, wrapWidth,  color.r,
-        color.g,          color.b,   label.bold, dynamic_cast<RichText*>(&label) != nullptr,
-        label.align};
+        label.revision(), pixelSize, wrapWidth,    color.r,
+        color.g,          color.b,   label.bold(), dynamic_cast<RichText*>(&label) != nullptr,
+        label.align()};
     const LabelTexture& entry = LabelTextureFor(label, look);
     if (!entry.texture) return;
     // Drawn at the size it was made for, stretched to the one asked for (they differ
@@ -711,9 +711,9 @@ void Renderer::DrawLabel(Label& label, const Rect& rect) {
     const float w = entry.width * drawnStretch, h = entry.height * drawnStretch;
     const Vec2 topLeft = box_.ToOutput({rect.left, rect.bottom + rect.height});
     const float boxWidth = rect.width * box_.scale, boxHeight = rect.height * box_.scale;
-    const float x = label.align == TextAlign::Left    ? topLeft.x
-                    : label.align == TextAlign::Right ? topLeft.x + boxWidth - w
-                                                      : topLeft.x + (boxWidth - w) / 2;
+    const float x = label.align() == TextAlign::Left    ? topLeft.x
+                    : label.align() == TextAlign::Right ? topLeft.x + boxWidth - w
+                                                        : topLeft.x + (boxWidth - w) / 2;
     const SDL_FRect dst{x, topLeft.y + (boxHeight - h) / 2, w, h};
     SDL_SetTextureAlphaMod(entry.texture.get(), color.a);
     SDL_RenderCopyF(renderer_.get(), entry.texture.get(), nullptr, &dst);

@@ -68,21 +68,36 @@ void Label::SetFontSize(float size) {
     DrawnState::Changed();
 }
 
+// Both are part of the label texture's look, so they need no revision of the label's own.
+void Label::SetAlign(TextAlign align) {
+    if (align == align_) return;
+    align_ = align;
+    DrawnState::Changed();
+}
+
+void Label::SetBold(bool bold) {
+    if (bold == bold_) return;
+    bold_ = bold;
+    DrawnState::Changed();
+}
+
 void Label::Configure(const nlohmann::json& s) {
     Graphic::Configure(s);
     SetText(s.value("text", text_));
     SetFontSize(s.value("fontSize", fontSize_));
-    bold = s.value("bold", bold);
+    SetBold(s.value("bold", bold_));
     const std::string a = s.value("align", std::string("center"));
-    align = a == "left" ? TextAlign::Left : a == "right" ? TextAlign::Right : TextAlign::Center;
+    SetAlign(a == "left" ? TextAlign::Left : a == "right" ? TextAlign::Right : TextAlign::Center);
 }
 
 nlohmann::json Label::Settings() const {
     auto j = Graphic::Settings();
     j["text"] = text_;
     j["fontSize"] = fontSize_;
-    j["bold"] = bold;
-    j["align"] = align == TextAlign::Left ? "left" : align == TextAlign::Right ? "right" : "center";
+    j["bold"] = bold_;
+    j["align"] = align_ == TextAlign::Left    ? "left"
+                 : align_ == TextAlign::Right ? "right"
+                                              : "center";
     return j;
 }
 

@@ -60,8 +60,10 @@ class Label : public Graphic {
     void SetText(std::string text);
     float fontSize() const { return fontSize_; }
     void SetFontSize(float size);
-    TextAlign align = TextAlign::Center;
-    bool bold = false;
+    TextAlign align() const { return align_; }
+    void SetAlign(TextAlign align);
+    bool bold() const { return bold_; }
+    void SetBold(bool bold);
     unsigned revision() const { return revision_; }
 
     void Configure(const nlohmann::json& settings) override;
@@ -70,6 +72,8 @@ class Label : public Graphic {
   private:
     std::string text_;
     float fontSize_ = 40;
+    TextAlign align_ = TextAlign::Center;
+    bool bold_ = false;
     unsigned revision_ = 1;
 };
 

@@ -243,7 +243,7 @@ TEST_F(HelloScene, LabelTexturesAreMadeOnceAndDroppedWithTheirLabels) {
          },
          1},
         {"scale", [&] { At("Canvas/Btn").SetLocalScale(plat::Vec3::All(1.2f)); }, 1},
-        {"bold", [&] { caption.bold = true; }, 1},
+        {"bold", [&] { caption.SetBold(true); }, 1},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
@@ -292,9 +292,9 @@ TEST_F(HelloScene, FontsAreOpenedOncePerSizeAndOnlyInTheWeightUsed) {
     const Step steps[] = {
         {"regular at a new size", [&] { caption.SetFontSize(41); }, 1},
         {"the same size again", [&] { caption.SetText("别的"); }, 0},
-        {"bold at that size", [&] { caption.bold = true; }, 1},
-        {"back to regular", [&] { caption.bold = false; }, 0},
-        {"bold at a new size", [&] { caption.bold = true, caption.SetFontSize(43); }, 1},
+        {"bold at that size", [&] { caption.SetBold(true); }, 1},
+        {"back to regular", [&] { caption.SetBold(false); }, 0},
+        {"bold at a new size", [&] { caption.SetBold(true), caption.SetFontSize(43); }, 1},
         {"rich text of one weight", [&] { intro.SetText("只有细字"), intro.SetFontSize(45); }, 1},
         {"rich text with a bold run", [&] { intro.SetText("细<b>粗</b>"); }, 1},
     };

@@ -49,12 +49,14 @@ struct Parts {
         parent->AddChild("Sibling");
         image = &node->AddComponent<plat::Image>();
         label = &node->AddChild("Label").AddComponent<plat::Text>();
+        mask = &parent->AddComponent<plat::RectMask>();
     }
     Node& root;
     Node* parent;
     Node* node;
     plat::Image* image;
     plat::Text* label;
+    plat::RectMask* mask;
 };
 
 TEST_F(DrawnChanges, EachOneMovesTheRevisionAndTheSameValueAgainDoesNot) {
@@ -91,6 +93,9 @@ TEST_F(DrawnChanges, EachOneMovesTheRevisionAndTheSameValueAgainDoesNot) {
         {"picture", [](Parts& p) { p.image->SetSprite("Pic/Other"); }, true},
         {"text", [](Parts& p) { p.label->SetText("你好"); }, true},
         {"font size", [](Parts& p) { p.label->SetFontSize(64); }, true},
+        {"bold", [](Parts& p) { p.label->SetBold(true); }, true},
+        {"alignment", [](Parts& p) { p.label->SetAlign(plat::TextAlign::Right); }, true},
+        {"mask disabled", [](Parts& p) { p.mask->SetEnabled(false); }, true},
         {"graphic disabled", [](Parts& p) { p.image->SetEnabled(false); }, true},
         {"component added", [](Parts& p) { p.node->AddComponent<plat::Image>(); }, false},
         {"moved to another parent", [](Parts& p) { p.node->SetParent(p.root, false); }, false},

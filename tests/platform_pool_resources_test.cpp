@@ -287,7 +287,7 @@ TEST_F(Resources, CloneCopiesComponentsAndSettings) {
     auto& text = title.AddComponent<plat::RichText>();
     text.SetText("<b>第一关</b>");
     text.SetFontSize(30);
-    text.align = plat::TextAlign::Left;
+    text.SetAlign(plat::TextAlign::Left);
     Node& sw = card.AddChild("Switch");
     sw.SetActive(false);
     sw.AddComponent<plat::Toggle>().SetIsOn(true);
@@ -310,7 +310,7 @@ TEST_F(Resources, CloneCopiesComponentsAndSettings) {
     const auto* copiedText = copy->Find("Title")->GetComponent<plat::RichText>();
     EXPECT_EQ(copiedText->text(), "<b>第一关</b>");
     EXPECT_EQ(copiedText->fontSize(), 30);
-    EXPECT_EQ(copiedText->align, plat::TextAlign::Left);
+    EXPECT_EQ(copiedText->align(), plat::TextAlign::Left);
     Node* copiedSwitch = copy->Find("Switch");
     EXPECT_FALSE(copiedSwitch->activeSelf());
     EXPECT_TRUE(copiedSwitch->GetComponent<plat::Toggle>()->isOn());
