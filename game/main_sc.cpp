@@ -40,14 +40,21 @@ void MainSc::gameStart() {
     SaveData::Ins().Init();
     node().AddComponent<OnAppSc>();
     UIMgr::Ins().ShowPanel<StartPanel>();
+    // A title that cannot be loaded (its resource is broken) would leave the player
+    // an empty background behind a log line.
+    if (!UIMgr::Ins().IsLoaded<StartPanel>()) showErrorDialog(BROKEN_TITLE_TXT);
 }
 
 void MainSc::showNetworkError() {
+    showErrorDialog("请求网络失败，请检查网络连接");
+    // At the end of the frame: this very component is running.
+    Destroy();
+}
+
+void MainSc::showErrorDialog(const std::string& content) {
     if (TipDlg* tip = UIMgr::GU<TipDlg>()) {
         tip->PopUp(std::any());
         if (plat::Node* closeBtn = tip->GetCloseBtn()) VUtils::SomeExFun::Hide(*closeBtn);
-        tip->setTxt("错误", "请求网络失败，请检查网络连接", std::nullopt, false);
+        tip->setTxt("错误", content, std::nullopt, false);
     }
-    // At the end of the frame: this very component is running.
-    Destroy();
 }

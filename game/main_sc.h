@@ -3,12 +3,17 @@
 // record, waits one delayed frame and asks the network clock for the time;
 // frames go on while it waits. With the answer it shows the title panel and
 // attaches OnAppSc; without one it shows the network error dialog and removes
-// itself.
+// itself. A title panel that cannot be loaded gets an error dialog of its own.
+#include <string>
+
 #include "platform/scene.h"
 
 class MainSc : public plat::Component {
     SPOT_COMPONENT(MainSc)
   public:
+    // The player's text when the title panel cannot be loaded.
+    static constexpr const char* BROKEN_TITLE_TXT = "游戏文件已损坏，请重新安装游戏";
+
     void OnCreated() override { initGame(); }
 
   private:
@@ -16,4 +21,6 @@ class MainSc : public plat::Component {
     void queryTime();
     void gameStart();
     void showNetworkError();
+    // The tip dialog with the title "错误", the content and no button.
+    void showErrorDialog(const std::string& content);
 };

@@ -246,8 +246,9 @@ void Engine::NotifyQuit() {
 }
 
 // Creation and enabling run inside the call that caused them (SetActive, AddComponent,
-// an instantiation): what they throw reaches that caller, and if it does not catch,
-// the engine's guard around the callback that made the call.
+// an instantiation, which catches and reports them itself): what they throw reaches
+// that caller, and if it does not catch, the engine's guard around the callback that
+// made the call.
 void Engine::SyncComponent(Component& component) {
     const Ref<Component> ref(component);
     Node& node = *component.node_;

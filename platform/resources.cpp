@@ -183,23 +183,38 @@ std::unique_ptr<Node> Resources::Build(const nlohmann::json& tree, const std::st
 }
 
 namespace {
-// The attached tree, or null when its own creation callbacks destroyed it.
-Node* AttachAlive(std::unique_ptr<Node> tree, Node& parent) {
+// Attaches a built tree and runs its creation; null when that destroyed the tree or
+// threw. A tree whose creation threw is destroyed: half-created, nobody can use it.
+Node* AttachCreated(std::unique_ptr<Node> tree, Node& parent, const std::string& where) {
     const Ref<Node> ref(*tree);
-    parent.AttachChild(std::move(tree));
+    try {
+        parent.AttachChild(std::move(tree));
+    } catch (const std::exception& e) {
+        Log::Error("resource " + where + ": creation failed: " + e.what());
+        if (Node* half = ref.get()) half->DestroyImmediate();
+        return nullptr;
+    } catch (...) {
+        Log::Error("resource " + where + ": creation failed: a non-standard exception");
+        if (Node* half = ref.get()) half->DestroyImmediate();
+        return nullptr;
+    }
     return ref.get();
+}
+
+// The built tree, or null with the malformed line.
+std::unique_ptr<Node> BuildOrLog(const nlohmann::json& tree, const std::string& where) {
+    try {
+        return Resources::Build(tree, where);
+    } catch (const std::exception& e) {
+        Log::Error("resource malformed: " + where + ": " + e.what());
+        return nullptr;
+    }
 }
 }  // namespace
 
 Node* Resources::Instantiate(const Prefab& prefab, Node& parent) {
-    std::unique_ptr<Node> tree;
-    try {
-        tree = Build(prefab.tree, prefab.path);
-    } catch (const std::exception& e) {
-        Log::Error("resource malformed: " + prefab.path + ": " + e.what());
-        return nullptr;
-    }
-    return AttachAlive(std::move(tree), parent);
+    std::unique_ptr<Node> tree = BuildOrLog(prefab.tree, prefab.path);
+    return tree ? AttachCreated(std::move(tree), parent, prefab.path) : nullptr;
 }
 
 Node* Resources::Instantiate(const std::string& path, Node& parent) {
@@ -208,12 +223,16 @@ Node* Resources::Instantiate(const std::string& path, Node& parent) {
 }
 
 void Resources::InstantiateChildren(const Prefab& prefab, Node& parent) {
+    const nlohmann::json* children = nullptr;
     try {
-        for (const auto& child : prefab.tree.value("children", nlohmann::json::array()))
-            parent.AttachChild(Build(child, prefab.path));
+        children = ListAt(prefab.tree, "children");
     } catch (const std::exception& e) {
         Log::Error("resource malformed: " + prefab.path + ": " + e.what());
+        return;
     }
+    for (const auto& child : children ? *children : kNone)
+        if (std::unique_ptr<Node> tree = BuildOrLog(child, prefab.path))
+            AttachCreated(std::move(tree), parent, prefab.path);
 }
 
 nlohmann::json Resources::Serialize(const Node& root) {
@@ -234,7 +253,8 @@ nlohmann::json Resources::Serialize(const Node& root) {
 
 Node* Resources::Clone(const Node& source, Node& parent) {
     // A live tree is not a resource: no depth limit.
-    return AttachAlive(BuildTree(Serialize(source), "clone of " + source.name()), parent);
+    const std::string where = "clone of " + source.name();
+    return AttachCreated(BuildTree(Serialize(source), where), parent, where);
 }
 
 }  // namespace plat

@@ -63,14 +63,19 @@ class Resources {
     std::optional<std::string> LoadText(const std::string& path);
 
     // Builds the tree as the last child of `parent`; its creation runs at once if
-    // `parent` is active in the hierarchy. Null when it cannot be built, or when
-    // its own creation callbacks destroyed it.
+    // `parent` is active in the hierarchy, else in the call that first activates it
+    // (which then gets what creation throws). Never throws. Null, with an error line
+    // naming the resource ("resource malformed: PATH: why", "resource PATH: creation
+    // failed: why"), when the tree is malformed or a creation callback throws; a
+    // half-created tree is destroyed, nothing of it stays under `parent`. Null too,
+    // without a line, when its own creation callbacks destroyed it.
     Node* Instantiate(const Prefab& prefab, Node& parent);
     Node* Instantiate(const std::string& path, Node& parent);
-    // Builds the root's children, not the root (scenes).
+    // Builds the root's children, not the root (scenes), each one as Instantiate
+    // does: a malformed or failing child is logged and left out, the others stay.
     void InstantiateChildren(const Prefab& prefab, Node& parent);
     // A copy of a live node with its components' settings, as the last child of
-    // `parent`; null when its creation callbacks destroyed it.
+    // `parent`; null as Instantiate, the line naming "clone of NAME".
     Node* Clone(const Node& source, Node& parent);
 
     static nlohmann::json Serialize(const Node& node);

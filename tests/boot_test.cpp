@@ -106,9 +106,14 @@ class BootTest : public ::testing::Test {
     }
 
     void ExpectNetworkErrorDialog() {
+        ExpectErrorDialog("请求网络失败，请检查网络连接");
+        EXPECT_EQ(Entry().GetComponent<MainSc>(), nullptr);
+    }
+    // The tip dialog up with "错误", the content and no button.
+    void ExpectErrorDialog(const std::string& content) {
         ASSERT_TRUE(Active(kTip));
         EXPECT_EQ(TextAt(kTip + "/TitleTxt"), "错误");
-        EXPECT_EQ(TextAt(kTip + "/ContentTxt"), "请求网络失败，请检查网络连接");
+        EXPECT_EQ(TextAt(kTip + "/ContentTxt"), content);
         EXPECT_FALSE(Find(kTip + "/CloseBtn")->activeSelf());
         EXPECT_EQ(Find(kTip + "/OkBtn")->localScale(), plat::Vec3::All(0));
         plat::Node& tip = *Find(kTip);
@@ -117,7 +122,6 @@ class BootTest : public ::testing::Test {
         plat::Node* mask = tip.parent()->child(tip.siblingIndex() - 1);
         EXPECT_EQ(mask->name(), "BlackMask");
         EXPECT_TRUE(mask->activeSelf());
-        EXPECT_EQ(Entry().GetComponent<MainSc>(), nullptr);
     }
 
     testsupport::TempSaveFolder saveFolder_;
@@ -266,6 +270,29 @@ TEST_F(BootTest, FailingSuccessStepEndsInTheNetworkErrorToo) {
     EXPECT_TRUE(log.Contains("title panel broke"));
     EXPECT_NE(Find(kStart), nullptr);  // the dialog stands over what was already shown
     EXPECT_NE(Entry().GetComponent<OnAppSc>(), nullptr);  // attached before the panel was shown
+}
+
+// A title panel resource that cannot be built (a switch row short of captions):
+// the player is told, instead of being left at the empty background.
+TEST_F(BootTest, ABrokenTitlePanelResourceEndsInAClearMessage) {
+    uitest::ResFolder res;
+    const std::string panelFile = "Vantle/Prefab/UIPanel/StartPanel.json";
+    auto panel = nlohmann::json::parse(uitest::ReadText(uitest::SourceRes() / panelFile));
+    bool emptied = false;
+    for (auto& child : panel["children"])
+        for (auto& component : child["components"])
+            if (component["type"] == "SwitchBtnGroupSc") {
+                component["btnNames"] = nlohmann::json::array();
+                emptied = true;
+            }
+    ASSERT_TRUE(emptied) << "the title has a switch row";
+    res.Write(panelFile, panel);
+
+    plat::LogCapture log;
+    Boot(res.root());
+    ExpectErrorDialog(MainSc::BROKEN_TITLE_TXT);
+    EXPECT_TRUE(log.Contains("resource Vantle/Prefab/UIPanel/StartPanel: creation failed: "));
+    EXPECT_EQ(Find(kStart), nullptr) << "no half-built title";
 }
 
 }  // namespace

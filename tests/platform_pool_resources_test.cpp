@@ -2,8 +2,11 @@
 // folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine_test_support.h"
 #include "platform/input.h"
@@ -57,6 +60,34 @@ class MaskedDialog : public plat::Component {
     }
 };
 REGISTER_COMPONENT(PoolProbe);
+
+// Throws from the hook named by its setting "failIn": "created" or "enabled".
+class FailingPart : public plat::Component {
+    SPOT_COMPONENT(FailingPart)
+  public:
+    std::string failIn;
+    void Configure(const nlohmann::json& settings) override {
+        failIn = settings.value("failIn", "");
+    }
+    nlohmann::json Settings() const override { return {{"failIn", failIn}}; }
+    void OnCreated() override {
+        if (failIn == "created") throw std::runtime_error("no part in created");
+    }
+    void OnEnabled() override {
+        if (failIn == "enabled") throw std::out_of_range("no part in enabled");
+    }
+};
+REGISTER_COMPONENT(FailingPart);
+
+// Counts creations and destructions of every one of its kind.
+class CreationWitness : public plat::Component {
+    SPOT_COMPONENT(CreationWitness)
+  public:
+    static inline int created = 0, destroyed = 0;
+    void OnCreated() override { ++created; }
+    void OnDestroyed() override { ++destroyed; }
+};
+REGISTER_COMPONENT(CreationWitness);
 
 constexpr const char* kCell = R"({"name": "CellRoot", "size": [100, 50],
     "components": [{"type": "Image", "color": [1, 0, 0, 1]}, {"type": "PoolProbe"}],
@@ -247,6 +278,88 @@ TEST_F(Resources, MalformedResourceIsNullWithAnError) {
         EXPECT_TRUE(log.Contains(std::string("resource malformed: Bad/") + what)) << what;
         EXPECT_EQ(scene().childCount(), 0u) << what;
     }
+}
+
+// The contract of resources.h: a tree whose creation throws is never half there.
+TEST_F(Resources, ATreeWhoseCreationThrowsIsNullLoggedByFileAndGone) {
+    struct Case {
+        const char* what;
+        const char* failIn;
+        bool deep;  // on a grandchild, after other components were created
+    };
+    const Case cases[] = {
+        {"root created", "created", false},
+        {"root enabled", "enabled", false},
+        {"deep created", "created", true},
+        {"deep enabled", "enabled", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const nlohmann::json failing = {{"type", "FailingPart"}, {"failIn", c.failIn}};
+        nlohmann::json tree = {
+            {"name", "Panel"},
+            {"components", {{{"type", "PoolProbe"}}}},
+            {"children", {{{"name", "Box"}, {"children", {{{"name", "Leaf"}}}}}}}};
+        (c.deep ? tree["children"][0]["children"][0] : tree)["components"].push_back(failing);
+        res_.Write("Broken/Panel.json", tree.dump());
+        plat::Resources fresh(res_.root());
+        const std::size_t before = scene().childCount();
+        plat::LogCapture log;
+        Node* made = nullptr;
+        ASSERT_NO_THROW(made = fresh.Instantiate("Broken/Panel", scene()));
+        EXPECT_EQ(made, nullptr);
+        EXPECT_TRUE(log.Contains(
+            std::string("resource Broken/Panel: creation failed: no part in ") + c.failIn));
+        EXPECT_EQ(scene().childCount(), before) << "nothing of it stays";
+
+        // The same through a scene's top nodes: the failing one is left out, the others stay.
+        res_.Write("Broken/Scene.json",
+                   nlohmann::json{{"name", "S"},
+                                  {"children", {{{"name", "Before"}}, tree, {{"name", "After"}}}}}
+                       .dump());
+        Node& holder = scene().AddChild("Holder");
+        plat::LogCapture sceneLog;
+        ASSERT_NO_THROW(fresh.InstantiateChildren(*fresh.LoadPrefab("Broken/Scene"), holder));
+        EXPECT_TRUE(sceneLog.Contains("resource Broken/Scene: creation failed: no part in " +
+                                      std::string(c.failIn)));
+        ASSERT_EQ(holder.childCount(), 2u);
+        EXPECT_EQ(holder.child(0)->name(), "Before");
+        EXPECT_EQ(holder.child(1)->name(), "After");
+        holder.DestroyImmediate();
+    }
+}
+
+TEST_F(Resources, WhatWasCreatedBeforeTheFailureIsDestroyedAgain) {
+    res_.Write("Broken.json", R"({"name": "Panel", "components": [{"type": "CreationWitness"}],
+        "children": [{"name": "Leaf", "components": [{"type": "FailingPart", "failIn": "enabled"}]}]})");
+    CreationWitness::created = CreationWitness::destroyed = 0;
+    plat::LogCapture log;
+    EXPECT_EQ(resources().Instantiate("Broken", scene()), nullptr);
+    EXPECT_EQ(CreationWitness::created, 1);
+    EXPECT_EQ(CreationWitness::destroyed, 1);
+}
+
+TEST_F(Resources, UnderAnInactiveParentCreationErrorsReachTheActivation) {
+    res_.Write("Late.json", R"({"name": "Late",
+        "children": [{"name": "Leaf", "components": [{"type": "FailingPart", "failIn": "enabled"}]}]})");
+    Node& hidden = scene().AddChild("Hidden").SetActive(false);
+    Node* late = resources().Instantiate("Late", hidden);
+    ASSERT_NE(late, nullptr) << "nothing ran yet";
+    EXPECT_THROW(hidden.SetActive(true), std::out_of_range);
+    EXPECT_NE(late->Find("Leaf"), nullptr) << "an activation is the caller's to handle";
+}
+
+TEST_F(Resources, ACloneWhoseCreationThrowsIsNullAndGone) {
+    Node& hidden = scene().AddChild("Hidden").SetActive(false);
+    Node& source = hidden.AddChild("Source");
+    source.AddChild("Leaf").AddComponent<FailingPart>().failIn = "created";
+    Node& target = scene().AddChild("Target");
+    plat::LogCapture log;
+    Node* copy = nullptr;
+    ASSERT_NO_THROW(copy = resources().Clone(source, target));
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_TRUE(log.Contains("resource clone of Source: creation failed: no part in created"));
+    EXPECT_EQ(target.childCount(), 0u);
 }
 
 TEST_F(Resources, UnknownComponentTypeIsReportedAndTheRestBuilds) {

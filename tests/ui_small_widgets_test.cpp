@@ -44,15 +44,14 @@ nlohmann::json SwitchButton(const std::string& name, float x, bool isOn) {
 // right after it is built, before the delayed state reports come.
 class SwitchRowTest : public testsupport::EngineTest {
   protected:
-    SwitchRowTest() {
-        const nlohmann::json row = {
-            {"name", "Row"},
-            {"size", {900, 100}},
-            {"components", {{{"type", "SwitchBtnGroupSc"}, {"btnNames", {"日", "周", "月"}}}}},
-            {"children",
-             {SwitchButton("A", -300, false), SwitchButton("B", 0, true),
-              SwitchButton("C", 300, false)}}};
-        res_.Write("Row.json", row.dump());
+    SwitchRowTest() { res_.Write("Row.json", RowJson().dump()); }
+    static nlohmann::json RowJson() {
+        return {{"name", "Row"},
+                {"size", {900, 100}},
+                {"components", {{{"type", "SwitchBtnGroupSc"}, {"btnNames", {"日", "周", "月"}}}}},
+                {"children",
+                 {SwitchButton("A", -300, false), SwitchButton("B", 0, true),
+                  SwitchButton("C", 300, false)}}};
     }
     void SetUp() override {
         row_ = engine().resources().Instantiate("Row", scene());
@@ -150,6 +149,19 @@ TEST_F(SwitchRowTest, APositionWithoutCaptionFailsBeforeAnythingChanges) {
     Seconds(0.5);
     EXPECT_EQ(Caption("C"), "旧");
     EXPECT_TRUE(calls_.empty());  // no state report was scheduled
+}
+
+TEST_F(SwitchRowTest, ARowResourceShortOfCaptionsBuildsNothing) {
+    nlohmann::json row = RowJson();
+    row["components"][0]["btnNames"] = {"日"};
+    res_.Write("ShortRow.json", row.dump());
+    const std::size_t before = scene().childCount();
+    plat::LogCapture log;
+    plat::Node* made = nullptr;
+    ASSERT_NO_THROW(made = engine().resources().Instantiate("ShortRow", scene()));
+    EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(log.Contains("resource ShortRow: creation failed: "));
+    EXPECT_EQ(scene().childCount(), before);
 }
 
 TEST_F(SwitchRowTest, AButtonDestroyedBeforeItsReportIsSkipped) {

@@ -33,6 +33,12 @@ class UIMgr : public VSingleton<UIMgr> {
     static T* GU() {
         return Ins().GetUI<T>();
     }
+    // Whether the panel of class T is loaded; loads nothing.
+    template <class T>
+    bool IsLoaded() const {
+        const auto found = uiCacheDics.find(T::kTypeName);
+        return found != uiCacheDics.end() && found->second;
+    }
     // OnEnter() of the panel; dialogs and slide panels are popped up by their callers.
     template <class T>
     void ShowPanel();
