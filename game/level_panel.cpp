@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <optional>
 #include <string>
 
 #include "ads/ad_mgr.h"
@@ -9,6 +10,7 @@
 #include "data/save_data.h"
 #include "framework/some_ex_fun.h"
 #include "game/game_sound.h"
+#include "game/level_bests.h"
 #include "game/lvl_pic_sc.h"
 #include "game/pass_lvl_dlg.h"
 #include "game/pic_zoom_sc.h"
@@ -16,6 +18,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/time.h"
 #include "ui/tip_dlg.h"
 #include "ui/ui_mgr.h"
 
@@ -60,6 +63,10 @@ void LevelPanel::initLvl() {
     } else {
         clone->AddComponent<PicZoomSc>();
     }
+    playStart_ = plat::Time::time();
+    misses_ = 0;
+    hinted_ = false;
+    recorded_ = false;
     if (lvlText) lvlText->SetText("第" + std::to_string(currLvlNum) + "关");
     if (videoIco) {
         if (currLvlNum <= levels::FREE_LVL_NUM)
@@ -81,7 +88,16 @@ void LevelPanel::UpdateView() {
     if (wrongNumTxt) wrongNumTxt->SetText(std::to_string(found) + "/" + std::to_string(total));
     if (found != total) return;
 
-    if (PassLvlDlg* dlg = UIMgr::GU<PassLvlDlg>()) dlg->PopUp(std::any());
+    std::optional<LevelPlay> play;
+    if (!recorded_) {
+        recorded_ = true;
+        play =
+            LevelBests::Ins().Record(currLvlNum, hinted_, misses_, plat::Time::time() - playStart_);
+    }
+    if (PassLvlDlg* dlg = UIMgr::GU<PassLvlDlg>()) {
+        dlg->PopUp(std::any());
+        if (play) dlg->ShowPlay(*play);
+    }
     SaveData& save = SaveData::Ins();
     const int raised = std::min(std::max(currLvlNum + 1, save.maxLvl), levels::MAX_LVL_NUM);
     if (raised > save.maxLvl) {
@@ -96,17 +112,23 @@ void LevelPanel::OnBtnClick() {
     const std::string clicked = ClickedName();
     if (clicked == "TipBtn") {
         if (!videoIco || !videoIco->activeSelf()) {
-            if (lvlPicSc) lvlPicSc->ShowTip();
+            GiveHint();
             return;
         }
         const plat::Ref<LevelPanel> self(this);
         AdMgr::Ins().PlayVdAd([self] {
-            if (self && self->lvlPicSc) self->lvlPicSc->ShowTip();
+            if (self) self->GiveHint();
         });
     } else if (clicked == "CloseBtn") {
         OnExit();
         UIMgr::Ins().ShowPanel<StartPanel>();
     }
+}
+
+void LevelPanel::GiveHint() {
+    if (!lvlPicSc) return;
+    lvlPicSc->ShowTip();
+    hinted_ = true;
 }
 
 void LevelPanel::EnterLvl(int lvl, SomeUtils::SomeCallBack okCall,

@@ -29,9 +29,13 @@ class LevelPanel : public BasePanel {
     void EnterLvl(int lvl, SomeUtils::SomeCallBack okCall, SomeUtils::SomeCallBack cancelCall);
     // The level after the current one, or back to the title after the last.
     void PassLvl();
+    // A tap on a picture that found no difference, for the stars of this play.
+    void CountMiss() { ++misses_; }
 
   private:
     void initLvl();
+    // The hint given: this play earns two stars at most.
+    void GiveHint();
 
     plat::Ref<LvlPicSc> lvlPicSc;
     plat::Ref<plat::Text> wrongNumTxt;
@@ -39,4 +43,10 @@ class LevelPanel : public BasePanel {
     int currLvlNum = 1;
     plat::Ref<plat::Text> lvlText;
     plat::Ref<plat::Node> videoIco;
+
+    // This play of the picture, from its load.
+    double playStart_ = 0;  // game time
+    int misses_ = 0;
+    bool hinted_ = false;
+    bool recorded_ = false;  // its best kept once, however often the pass is seen
 };

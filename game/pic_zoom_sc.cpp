@@ -5,11 +5,13 @@
 #include <numbers>
 
 #include "game/game_sound.h"
+#include "game/level_panel.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
+#include "ui/ui_mgr.h"
 
 namespace {
 // The soft shake of a miss mark: a few swings, dying out as the mark fades.
@@ -173,4 +175,6 @@ void MissTapSc::OnTap() {
     PicZoomSc* zoom = root ? root->GetComponent<PicZoomSc>() : nullptr;
     if (!zoom) return;
     zoom->ShowMiss(*copy, plat::Engine::Get().input().tapPosition());
+    // Reaches the panel as a spot does, through the panel manager.
+    if (LevelPanel* panel = UIMgr::GU<LevelPanel>()) panel->CountMiss();
 }

@@ -193,7 +193,7 @@ SaveStore::Written SaveStore::WriteJson(const std::string& key, const nlohmann::
     return Written{SyncFolder(folder)};
 }
 
-nlohmann::json SaveStore::ReadJson(const std::string& key) {
+std::string SaveStore::ReadText(const std::string& key) {
     const fs::path path = PathOf(key);
     const int fd =
         FileCall("open record", [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
@@ -219,11 +219,16 @@ nlohmann::json SaveStore::ReadJson(const std::string& key) {
     }
     // Everything is read: a failing close changes nothing of it.
     FileCall("close record", [&] { return ::close(fd); });
+    return text;
+}
+
+nlohmann::json SaveStore::ReadJson(const std::string& key) {
+    const std::string text = ReadText(key);
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {  // also numbers too large for a double
-        throw SaveStoreError(Kind::Unreadable,
-                             "save store: " + path.string() + " is not valid JSON: " + e.what());
+        throw SaveStoreError(Kind::Unreadable, "save store: " + PathOf(key).string() +
+                                                   " is not valid JSON: " + e.what());
     }
 }
 

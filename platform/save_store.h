@@ -82,6 +82,9 @@ class SaveStore {
     // Throws SaveStoreError (WriteFailed) for a value that cannot be written as JSON.
     static Written WriteJson(const std::string& key, const nlohmann::json& value);
     static nlohmann::json ReadJson(const std::string& key);
+    // The stored file as it is, for a record that reads a damaged file as far as it
+    // goes. Throws SaveStoreError (Missing or Inaccessible).
+    static std::string ReadText(const std::string& key);
 
     // Moves the file of the key to a free name beside it ("save.json" to
     // "save.unreadable-1.json", ...; the count has no end) and returns where it

@@ -535,11 +535,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_EQ(t.TextAt(kTip + "/TitleTxt"), "错误");
                                    EXPECT_FALSE(t.host()->quitRequested());
                                }},
-                      BackCase{"PassDialog", PassLevel1,
+                      BackCase{"PassDialogGoesOnAsItsNextButton", PassLevel1,
                                [](BackKey& t) {
-                                   EXPECT_TRUE(t.Active(kPass));
+                                   EXPECT_FALSE(t.Active(kPass));
                                    EXPECT_TRUE(t.Active(kLevel));
-                                   EXPECT_EQ(t.TextAt(kLevel + "/lvlText"), "第1关");
+                                   EXPECT_EQ(t.TextAt(kLevel + "/lvlText"), "第2关");
+                                   EXPECT_TRUE(t.Active(Picture(2)));
                                }}),
     testsupport::CaseName());
 

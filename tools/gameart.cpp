@@ -52,7 +52,8 @@ std::string Pill(int w, int h, const std::string& top, const std::string& bottom
            "' height='" + bh + "' rx='" + r + "' fill='url(#g)'/>";
 }
 
-std::string Star(double cx, double cy, double outer) {
+std::string Star(double cx, double cy, double outer, const std::string& fill = "#FFC83D",
+                 const std::string& edge = "#B86E00") {
     std::string points;
     for (int i = 0; i < 10; ++i) {
         const double angle = -3.14159265358979 / 2 + i * 3.14159265358979 / 5;
@@ -60,8 +61,8 @@ std::string Star(double cx, double cy, double outer) {
         points += std::to_string(cx + radius * std::cos(angle)) + "," +
                   std::to_string(cy + radius * std::sin(angle)) + " ";
     }
-    return "<polygon points='" + points +
-           "' fill='#FFC83D' stroke='#B86E00' stroke-width='7' stroke-linejoin='round'/>";
+    return "<polygon points='" + points + "' fill='" + fill + "' stroke='" + edge +
+           "' stroke-width='7' stroke-linejoin='round'/>";
 }
 
 std::vector<Art> Pictures() {
@@ -153,8 +154,54 @@ std::vector<Art> Pictures() {
                            cross + "stroke='#E8383D' stroke-width='13' stroke-linecap='round'/>"});
     }
 
-    // Three stars over the pass dialog's congratulation.
-    art.push_back({"Stars", 460, 170, Star(90, 100, 62) + Star(230, 78, 78) + Star(370, 100, 62)});
+    // One star earned, and one not: a star's place kept in grey.
+    art.push_back({"StarOn", 160, 160,
+                   Star(80, 86, 74) + "<path d='M58 60 L74 52' stroke='#FFF4C2' "
+                                      "stroke-width='9' stroke-linecap='round'/>"});
+    art.push_back({"StarOff", 160, 160, Star(80, 86, 74, "#D5D9E0", "#9AA1AD")});
+
+    // The ending's celebration: streamers and confetti in the game's colours,
+    // with a golden cup in the middle.
+    {
+        const char* colours[] = {"#FF7F3A", "#43B54A", "#3C8FE0", "#FFC83D", "#E8383D", "#B65CE0"};
+        std::string bits;
+        unsigned seed = 7;
+        auto next = [&seed](unsigned range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % range;
+        };
+        for (int i = 0; i < 70; ++i) {
+            const int x = static_cast<int>(next(1040)) + 20, y = static_cast<int>(next(640)) + 20;
+            if (x > 330 && x < 750 && y > 150 && y < 600) continue;  // the cup stands clear
+            const std::string colour = colours[next(6)];
+            const int turn = static_cast<int>(next(180));
+            bits += "<rect x='" + std::to_string(x - 9) + "' y='" + std::to_string(y - 5) +
+                    "' width='18' height='10' rx='3' fill='" + colour + "' transform='rotate(" +
+                    std::to_string(turn) + " " + std::to_string(x) + " " + std::to_string(y) +
+                    ")'/>";
+        }
+        std::string streamers;
+        for (int i = 0; i < 6; ++i) {
+            const int x = 60 + i * 190;
+            streamers += "<path d='M" + std::to_string(x) + " 0 q 40 60 0 120 t 0 120 t 0 120' " +
+                         "fill='none' stroke='" + colours[i] +
+                         "' stroke-width='10' stroke-linecap='round' stroke-opacity='0.85'/>";
+        }
+        const std::string cup =
+            Gradient("cup", "#FFE27A", "#E39A12", 180, 520) +
+            "<path d='M420 190 H660 V300 A120 120 0 0 1 420 300 Z' fill='url(#cup)' "
+            "stroke='#B86E00' stroke-width='8'/>"
+            "<path d='M420 220 H360 A60 60 0 0 0 420 330' fill='none' stroke='#B86E00' "
+            "stroke-width='14'/>"
+            "<path d='M660 220 H720 A60 60 0 0 1 660 330' fill='none' stroke='#B86E00' "
+            "stroke-width='14'/>"
+            "<rect x='515' y='415' width='50' height='70' fill='#E39A12' stroke='#B86E00' "
+            "stroke-width='6'/>"
+            "<rect x='440' y='480' width='200' height='50' rx='12' fill='url(#cup)' "
+            "stroke='#B86E00' stroke-width='8'/>" +
+            Star(540, 290, 52, "#FFF4C2", "#B86E00");
+        art.push_back({"Celebration", 1080, 660, streamers + bits + cup});
+    }
     return art;
 }
 
