@@ -48,7 +48,8 @@ class BestsReader : public nlohmann::json_sax<json> {
         return true;
     }
 
-    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t at, const std::string&,
+                     const nlohmann::detail::exception&) override {
         Note("the text stops being JSON at byte " + std::to_string(at));
         return false;
     }

@@ -9,8 +9,8 @@
 #include "data/levels.h"
 #include "game/level_bests.h"
 #include "game/pass_lvl_dlg.h"
-#include "platform/design.h"
 #include "game_test_support.h"
+#include "platform/design.h"
 
 namespace gametest {
 namespace {
@@ -51,7 +51,8 @@ class StarsTest : public GameTest {
         for (int k = 1; k <= LevelBests::MAX_STARS; ++k) {
             const plat::Node* star = Find(kPass + "/" + PassLvlDlg::StarPath(k));
             if (!star || !star->activeInHierarchy()) return -1;
-            const bool on = star->GetComponent<plat::Image>()->sprite() == PassLvlDlg::STAR_ON_SPRITE;
+            const bool on =
+                star->GetComponent<plat::Image>()->sprite() == PassLvlDlg::STAR_ON_SPRITE;
             EXPECT_FLOAT_EQ(star->localScale().x, 1) << "star " << k;
             if (on && shown != k - 1) return -1;  // earned ones come first
             shown += on;
@@ -80,16 +81,14 @@ TEST_P(StarsEarned, ByHintAndMisses) {
     EXPECT_EQ(LevelBests::StarsFor(c.hint, c.misses), c.stars);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plays, StarsEarned,
-                         ::testing::Values(StarsCase{"Clean", 0, false, 3},
-                                           StarsCase{"TwoMisses", 2, false, 3},
-                                           StarsCase{"ThreeMisses", 3, false, 2},
-                                           StarsCase{"FiveMisses", 5, false, 2},
-                                           StarsCase{"SixMisses", 6, false, 1},
-                                           StarsCase{"AHint", 0, true, 2},
-                                           StarsCase{"AHintAndFiveMisses", 5, true, 2},
-                                           StarsCase{"AHintAndSixMisses", 6, true, 1}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Plays, StarsEarned,
+    ::testing::Values(StarsCase{"Clean", 0, false, 3}, StarsCase{"TwoMisses", 2, false, 3},
+                      StarsCase{"ThreeMisses", 3, false, 2}, StarsCase{"FiveMisses", 5, false, 2},
+                      StarsCase{"SixMisses", 6, false, 1}, StarsCase{"AHint", 0, true, 2},
+                      StarsCase{"AHintAndFiveMisses", 5, true, 2},
+                      StarsCase{"AHintAndSixMisses", 6, true, 1}),
+    testsupport::CaseName());
 
 TEST_F(StarsTest, TheStarsPopInOneAfterAnother) {
     TapAndSettle(kStart + "/StartBtn");
@@ -193,7 +192,8 @@ class DamagedRecord : public StarsTest, public ::testing::WithParamInterface<Dam
 // kept aside and what was read is written in its place.
 TEST_P(DamagedRecord, IsReadAsFarAsItGoes) {
     const DamageCase& c = GetParam();
-    const std::string saveText = R"({"adTimes": 2, "maxLvl": 6, "saveTime": "2026-01-01 00:00:00"})";
+    const std::string saveText =
+        R"({"adTimes": 2, "maxLvl": 6, "saveTime": "2026-01-01 00:00:00"})";
     testsupport::WriteFile(saveFolder_.path() / "save.json", saveText);
     testsupport::WriteFile(saveFolder_.path() / "bests.json", c.stored);
     Restart();
@@ -223,16 +223,16 @@ const std::string kTwo = R"({"stars": 2, "seconds": 9.5})";
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedRecord,
     ::testing::Values(
-        DamageCase{"CutShort", R"({"2": )" + kTwo + R"(, "5": )" + kTwo + R"(, "6": {"stars": 3, "sec)",
+        DamageCase{"CutShort",
+                   R"({"2": )" + kTwo + R"(, "5": )" + kTwo + R"(, "6": {"stars": 3, "sec)",
                    {2, 5}},
         DamageCase{"CutInsideTheFirst", R"({"3": {"stars": 2)", {}},
-        DamageCase{"NotJsonAtAll", "\x01\x02garbage", {}},
-        DamageCase{"AnArray", "[1, 2, 3]", {}},
+        DamageCase{"NotJsonAtAll", "\x01\x02garbage", {}}, DamageCase{"AnArray", "[1, 2, 3]", {}},
         DamageCase{"BadEntriesAmongGoodOnes",
                    R"({"1": {"stars": "three", "seconds": 9.5}, "2": )" + kTwo +
                        R"(, "3": 5, "4": {"stars": 4, "seconds": 9.5}, "11": )" + kTwo +
-                       R"(, "x": )" + kTwo + R"(, "7": {"stars": 2, "seconds": -1}, "8": )" +
-                       kTwo + R"(, "9": {"stars": 2}, "10": {"stars": 2, "seconds": [9.5]}})",
+                       R"(, "x": )" + kTwo + R"(, "7": {"stars": 2, "seconds": -1}, "8": )" + kTwo +
+                       R"(, "9": {"stars": 2}, "10": {"stars": 2, "seconds": [9.5]}})",
                    {2, 8}}),
     testsupport::CaseName());
 
