@@ -93,6 +93,45 @@ TEST_F(DrawCost, WhatLiesUnderAnOpaqueCoverIsNotDrawn) {
     }
 }
 
+TEST_F(DrawCost, LetterboxBarsAreClearedWhenTheCoverReachesOnlyTheCanvas) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::pair<int, int> bars[2];  // a pixel in each bar
+    };
+    const Case cases[] = {
+        {"a wider output", 1080, 1080, {{4, 540}, {1075, 540}}},
+        {"a taller output", 900, 2400, {{450, 4}, {450, 2395}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node& root = scene().AddChild(c.name);
+        CoverScene parts(root);
+        auto renderer = plat::Renderer::Offscreen(engine(), c.width, c.height);
+        // First over the whole output, bars included, so that the bars have the cover's colour.
+        parts.cover->SetLocalScale(Vec3::All(3));
+        renderer->Draw();
+        ASSERT_FALSE(renderer->lastFrameCleared());
+        const plat::ImageRgba before = renderer->Capture();
+        const std::uint8_t* painted = before.Pixel(c.bars[0].first, c.bars[0].second);
+        ASSERT_EQ(painted[1], 204) << "the cover's green reached the bar";
+
+        parts.cover->SetLocalScale(Vec3::One());
+        renderer->Draw();
+        EXPECT_EQ(renderer->graphicsDrawn(), 2u) << "still nothing drawn under the cover";
+        EXPECT_TRUE(renderer->lastFrameCleared());
+        const plat::ImageRgba frame = renderer->Capture();
+        for (const auto& [x, y] : c.bars) {
+            const std::uint8_t* bar = frame.Pixel(x, y);
+            EXPECT_EQ((std::vector<int>{bar[0], bar[1], bar[2], bar[3]}),
+                      (std::vector<int>{0, 0, 0, 255}))
+                << "bar pixel " << x << "," << y;
+        }
+        EXPECT_EQ(frame.Pixel(c.width / 2, c.height / 4)[1], 204) << "the cover inside the canvas";
+        root.DestroyImmediate();
+    }
+}
+
 TEST_F(DrawCost, ALabelATweenScalesIsStretchedAndDrawnAgainOnceAtTheEnd) {
     Node& dialog = scene().AddChild("Dialog");
     dialog.SetSize({600, 400});
@@ -124,12 +163,12 @@ class WindowPictures : public testsupport::EngineTest {
         Write("Pic/Opaque.png", 255);
         Write("Pic/Blended.png", 200);
     }
-    void Write(const std::string& name, std::uint8_t alpha) {
-        plat::ImageRgba image = plat::MakeImage(1080, 1920);
+    void Write(const std::string& name, std::uint8_t alpha, int width = 1080, int height = 1920) {
+        plat::ImageRgba image = plat::MakeImage(width, height);
         for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
             const std::size_t pixel = i / 4;
-            image.rgba[i] = static_cast<std::uint8_t>(pixel % 1080 / 5);
-            image.rgba[i + 1] = static_cast<std::uint8_t>(pixel / 1080 / 8);
+            image.rgba[i] = static_cast<std::uint8_t>(pixel % width / 5);
+            image.rgba[i + 1] = static_cast<std::uint8_t>(pixel / width / 8);
             image.rgba[i + 2] = 90;
             image.rgba[i + 3] = alpha;
         }
@@ -137,8 +176,11 @@ class WindowPictures : public testsupport::EngineTest {
         ASSERT_TRUE(plat::SavePng(image, res_.root() + "/" + name));
     }
     Node& Picture(const std::string& sprite, float scale = 1) {
+        return Picture(sprite, Vec3::All(scale));
+    }
+    Node& Picture(const std::string& sprite, Vec3 scale) {
         Node& node = scene().AddChild(sprite);
-        node.SetSize({1080, 1920}).SetLocalScale(Vec3::All(scale));
+        node.SetSize({1080, 1920}).SetLocalScale(scale);
         node.AddComponent<plat::Image>().SetSprite(sprite);
         return node;
     }
@@ -167,8 +209,8 @@ TEST_F(WindowPictures, AnOpaquePictureShownSmallerIsScaledOnceItsSizeHolds) {
 
 struct ScaleCase {
     const char* name;
-    std::vector<std::pair<const char*, float>> pictures;  // sprite, scale
-    int scaled;                                           // after ten frames
+    std::vector<std::pair<const char*, Vec3>> pictures;  // sprite, scale (2: its own size)
+    int scaled;                                          // after ten frames
 };
 using testsupport::PrintTo;
 
@@ -181,10 +223,19 @@ TEST_P(WhatIsScaled, AfterTenFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WhatIsScaled,
-    ::testing::Values(ScaleCase{"Translucent", {{"Pic/Blended", 1}}, 0},
-                      ScaleCase{"AtItsOwnSizeOrLarger", {{"Pic/Opaque", 2.5f}}, 0},
+    ::testing::Values(ScaleCase{"Translucent", {{"Pic/Blended", Vec3::One()}}, 0},
+                      ScaleCase{"AtItsOwnSizeOrLarger", {{"Pic/Opaque", Vec3::All(2.5f)}}, 0},
+                      ScaleCase{"AtItsOwnSize", {{"Pic/Opaque", Vec3::All(2)}}, 0},
+                      ScaleCase{"SmallerBothWays", {{"Pic/Opaque", Vec3::One()}}, 1},
+                      ScaleCase{"SameWidthButLower", {{"Pic/Opaque", {2, 1.5f, 1}}}, 1},
+                      ScaleCase{"SameHeightButNarrower", {{"Pic/Opaque", {1.5f, 2, 1}}}, 1},
+                      // A copy would be larger than the picture one way.
+                      ScaleCase{"LowerButWider", {{"Pic/Opaque", {2.5f, 1, 1}}}, 0},
+                      ScaleCase{"NarrowerButTaller", {{"Pic/Opaque", {1, 2.5f, 1}}}, 0},
                       // Both stretched, rather than one copy made again and again.
-                      ScaleCase{"TwoSizesAtOnce", {{"Pic/Opaque", 0.5f}, {"Pic/Opaque", 0.8f}}, 0}),
+                      ScaleCase{"TwoSizesAtOnce",
+                                {{"Pic/Opaque", Vec3::All(0.5f)}, {"Pic/Opaque", Vec3::All(0.8f)}},
+                                0}),
     testsupport::CaseName());
 
 TEST_F(WindowPictures, APictureChangingSizeEveryFrameIsStretchedUntilItStops) {
@@ -195,5 +246,61 @@ TEST_F(WindowPictures, APictureChangingSizeEveryFrameIsStretchedUntilItStops) {
     }
     EXPECT_EQ(DrawFrames(2), 1);
 }
+
+TEST_F(WindowPictures, OffScreenDrawingNeverScales) {
+    Picture("Pic/Opaque");
+    auto offscreen =
+        plat::Renderer::Offscreen(engine(), plat::Host::kWindowWidth, plat::Host::kWindowHeight);
+    for (int frame = 0; frame < 10; ++frame) offscreen->Draw();
+    EXPECT_EQ(offscreen->picturesScaled(), 0) << "a screenshot is the exact picture";
+    EXPECT_EQ(DrawFrames(2), 1) << "the same picture in the window";
+}
+
+TEST_F(WindowPictures, SizesAlternatingEveryFrameNeverMakeTheCopyAgain) {
+    Node& node = Picture("Pic/Opaque");
+    ASSERT_EQ(DrawFrames(2), 1);
+    for (int frame = 0; frame < 20; ++frame) {
+        node.SetLocalScale(Vec3::All(frame % 2 ? 1 : 0.8f));
+        EXPECT_EQ(DrawFrames(1), 1) << "frame " << frame;
+    }
+    node.SetLocalScale(Vec3::All(0.8f));
+    EXPECT_EQ(DrawFrames(2), 2) << "a size that holds gets its copy";
+}
+
+// Pictures not drawn are kept while their bytes, a scaled copy's included, stay in the
+// budget. This one is 6.4 MB; its copies at the scales below 1.3, 1.6 and 2.3 MB.
+struct BudgetCase {
+    const char* name;
+    std::vector<float> scales;  // each held until its copy is made
+    bool kept;                  // once it is not drawn
+};
+
+class TheBudget : public WindowPictures, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(TheBudget, CountsTheScaledCopyAPictureHoldsOnce) {
+    static_assert(plat::Renderer::kSparePictureBytes == 8 << 20, "the sizes above fit 8 MB");
+    Write("Pic/Level.png", 255, 1000, 1600);
+    Node& node = scene().AddChild("Level");
+    node.SetSize({1000, 1600});
+    node.AddComponent<plat::Image>().SetSprite("Pic/Level");
+    plat::Renderer& renderer = host_.renderer();
+    for (float scale : GetParam().scales) {
+        node.SetLocalScale(Vec3::All(scale));
+        for (int frame = 0; frame < 3; ++frame) renderer.Draw();
+    }
+    ASSERT_EQ(renderer.picturesScaled(), static_cast<int>(GetParam().scales.size()));
+    node.SetActive(false);
+    renderer.Draw();
+    EXPECT_EQ(renderer.cachedPictureCount(), GetParam().kept ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TheBudget,
+    ::testing::Values(BudgetCase{"ACopyThatFits", {1}, true},
+                      BudgetCase{"ACopyThatDoesNot", {1.2f}, false},
+                      BudgetCase{"ALargeCopyReplacedByASmallOne", {1.2f, 0.9f}, true},
+                      BudgetCase{"ASmallCopyReplacedByALargeOne", {0.9f, 1.2f}, false},
+                      BudgetCase{"ACopyReplacedBackAndForth", {1, 0.9f, 1, 0.9f, 1}, true}),
+    testsupport::CaseName());
 
 }  // namespace
