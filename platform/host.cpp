@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -32,6 +33,12 @@ double nextTimedWake = kNever;
 std::mutex eventSystemMutex;
 int hostsWithEvents = 0;
 
+// At most one wake-up waits in SDL's queue. A thread waking faster than frames run would
+// fill it, and SDL reports a full queue in error state it keeps per thread and never frees
+// for a thread it did not start. Cleared when the main loop takes the wake-up out, before
+// the frame runs the work that was posted, so a later post wakes it again.
+std::atomic<bool> wakeQueued = false;
+
 void QuitSdlSystems(Uint32 systems) {
     std::lock_guard lock(eventSystemMutex);
     SDL_QuitSubSystem(systems);
@@ -41,10 +48,12 @@ void QuitSdlSystems(Uint32 systems) {
 
 void WakeMainLoop() {
     std::lock_guard lock(eventSystemMutex);
-    if (hostsWithEvents == 0) return;  // no loop to wake
+    if (hostsWithEvents == 0) return;       // no loop to wake
+    if (wakeQueued.exchange(true)) return;  // the one waiting wakes it
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
+    // Only a queue full of other events refuses it, and those wake the loop anyway.
+    if (SDL_PushEvent(&wake) != 1) wakeQueued = false;
 }
 
 void WakeMainLoopAt(double realtimeSeconds) {
@@ -60,6 +69,7 @@ Host::Host(Engine& engine, Mode mode) : engine_(engine), mode_(mode) {
         std::lock_guard lock(eventSystemMutex);
         if (SDL_InitSubSystem(sdlSystems_) == 0) {
             ++hostsWithEvents;
+            wakeQueued = false;  // a queue emptied by someone else holds none
         } else {
             const std::string reason = SDL_GetError();
             sdlSystems_ = 0;
@@ -231,6 +241,9 @@ Vec2 Host::WindowToDesign(float x, float y) const {
 void Host::HandleEvent(const SDL_Event& event) {
     Input& input = engine_.input();
     switch (event.type) {
+        case SDL_USEREVENT:
+            wakeQueued = false;
+            break;
         case SDL_QUIT:
             Quit();
             break;

@@ -1,6 +1,7 @@
 // The window loop draws only after a change to what the scene shows, and sleeps
 // while nothing needs a frame: the drawn-state revision, the engine's next work,
 // and a window host on SDL's dummy display.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -249,6 +250,29 @@ TEST(WakeMainLoop, FromAThreadWhileHostsComeAndGoIsSafe) {
     done = true;
     waker.join();
     plat::WakeMainLoop();  // no host: nothing to wake, nothing touched
+}
+
+// A thread waking faster than frames run must not fill SDL's queue: SDL keeps the error of a
+// full queue on that thread and never frees it for a thread it did not start.
+TEST(WakeMainLoop, ManyWakeUpsBetweenFramesQueueOneAndAPostAfterTheFrameQueuesAgain) {
+    testsupport::TempResourceFolder res;
+    plat::Engine engine(res.root(), true);
+    plat::Host host(engine, plat::Host::Mode::Headless);
+    const auto wakeUpsQueued = [] {
+        SDL_Event seen[8];
+        return SDL_PeepEvents(seen, 8, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT);
+    };
+    const auto wakeFromAThread = [](int times) {
+        std::thread([times] {
+            for (int i = 0; i < times; ++i) plat::WakeMainLoop();
+        }).join();
+    };
+    wakeFromAThread(70000);  // more than SDL's queue holds
+    EXPECT_EQ(wakeUpsQueued(), 1);
+    host.RunFrame();
+    EXPECT_EQ(wakeUpsQueued(), 0);
+    wakeFromAThread(1);
+    EXPECT_EQ(wakeUpsQueued(), 1) << "work posted after the frame took the wake-up wakes it again";
 }
 
 }  // namespace
