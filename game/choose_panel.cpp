@@ -5,7 +5,9 @@
 #include "data/save_data.h"
 #include "framework/some_ex_fun.h"
 #include "game/game_sound.h"
+#include "game/level_bests.h"
 #include "game/level_panel.h"
+#include "game/pass_lvl_dlg.h"
 #include "platform/log.h"
 #include "ui/tip_word_sc.h"
 #include "ui/ui_mgr.h"
@@ -35,6 +37,7 @@ void ChoosePanel::PopUp() {
 void LvlCellSc::OnCreated() {
     lvlNumTxt = node().GetComponentAt<plat::Text>("lvlNumTxt");
     up = node().Find("up");
+    stars = node().Find(STARS);
     if (!lvlNumTxt || !up)
         plat::Log::Error("LvlCellSc/OnCreated()/ 关卡格子缺少 lvlNumTxt 或 up：" + node().Path());
 }
@@ -49,6 +52,21 @@ void LvlCellSc::Init(const std::any& obj, VListSc& _list) {
             Hide(*up);
     }
     if (lvlNumTxt) lvlNumTxt->SetText("第" + std::to_string(lvl) + "关");
+    ShowStars();
+}
+
+void LvlCellSc::ShowStars() {
+    if (!stars) return;
+    const LevelBest* best = LevelBests::Ins().Best(data());
+    if (!best || (up && up->activeSelf())) {
+        Hide(*stars);
+        return;
+    }
+    Show(*stars);
+    for (int k = 1; k <= LevelBests::MAX_STARS; ++k)
+        if (plat::Image* star = stars->GetComponentAt<plat::Image>("Star" + std::to_string(k)))
+            star->SetSprite(k <= best->stars ? PassLvlDlg::STAR_ON_SPRITE
+                                             : PassLvlDlg::STAR_OFF_SPRITE);
 }
 
 void LvlCellSc::OnTap() {

@@ -32,12 +32,17 @@ class LvlCellSc : public VCellSc<int> {
     SPOT_COMPONENT(LvlCellSc)
   public:
     static constexpr const char* LOCKED_TIP = "通过上个关卡解锁";
+    static constexpr const char* STARS = "Stars";  // "Stars/Star1" .. "Stars/Star3"
 
     void OnCreated() override;
     void Init(const std::any& obj, VListSc& _list) override;
     void OnTap() override;
 
   private:
+    // A passed level's best; a locked or unplayed one shows none.
+    void ShowStars();
+
     plat::Ref<plat::Text> lvlNumTxt;
-    plat::Ref<plat::Node> up;  // the lock mark
+    plat::Ref<plat::Node> up;     // the lock mark
+    plat::Ref<plat::Node> stars;  // the best stars of a passed level
 };

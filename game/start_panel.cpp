@@ -1,9 +1,11 @@
 #include "game/start_panel.h"
 
+#include "data/levels.h"
 #include "data/save_data.h"
 #include "framework/some_utils.h"
 #include "game/choose_panel.h"
 #include "game/game_sound.h"
+#include "game/level_bests.h"
 #include "game/level_panel.h"
 #include "platform/log.h"
 #include "ui/tip_word_sc.h"
@@ -54,6 +56,9 @@ void StartPanel::OnCreate() {
 void StartPanel::OnEnter() {
     BasePanel::OnEnter();
     GameSound::Ins().PlayTitleTune(true);
+    if (plat::Text* total = node().GetComponentAt<plat::Text>(TOTAL_STARS_TXT))
+        total->SetText(std::to_string(LevelBests::Ins().TotalStars()) + "/" +
+                       std::to_string(levels::MAX_LVL_NUM * LevelBests::MAX_STARS));
 }
 
 void StartPanel::OnBtnClick() {

@@ -13,9 +13,11 @@ class StartPanel : public BasePanel {
     static constexpr const char* SOUND_ON_SPRITE = "Vantle/Sprites/BtnOrangeSmall";
     static constexpr const char* SOUND_OFF_SPRITE = "Vantle/Sprites/BtnGreySmall";
     static inline const std::string ENDING_TIP = "恭喜你通关全部关卡！";
+    static constexpr const char* TOTAL_STARS_TXT = "TotalStars/TotalStarsTxt";
 
     // Sets the switch from the stored state and wires it to the game's sound.
     void OnCreate() override;
+    // Also shows the total of the best stars, out of all there are.
     void OnEnter() override;
     void OnBtnClick() override;
     // The toast of a finished game; the level panel calls it once the last level is passed.

@@ -7,8 +7,10 @@
 
 #include "case_names.h"
 #include "data/levels.h"
+#include "game/choose_panel.h"
 #include "game/level_bests.h"
 #include "game/pass_lvl_dlg.h"
+#include "game/start_panel.h"
 #include "game_test_support.h"
 #include "platform/design.h"
 
@@ -19,13 +21,26 @@ using testsupport::PrintTo;
 
 class StarsTest : public GameTest {
   protected:
-    // A tap on level 1's lower copy where there is no difference.
-    void Miss() {
-        const plat::Node* bottom = Find(Picture(1) + "/Bottom");
+    // A tap on the level's lower copy well away from every difference.
+    void Miss(int lvl = 1) {
+        const plat::Node* bottom = Find(Picture(lvl) + "/Bottom");
         ASSERT_TRUE(bottom);
-        const plat::Vec2 c = bottom->WorldRect().Center();
-        engine_->input().Tap({c.x - 300, c.y - 250});
-        Advance(0.5);
+        const plat::Rect frame = bottom->WorldRect();
+        for (float y = frame.bottom + 60; y < frame.bottom + frame.height - 60; y += 40)
+            for (float x = frame.left + 60; x < frame.left + frame.width - 60; x += 40) {
+                bool clear = true;
+                for (const plat::Node* child : bottom->Children()) {
+                    if (!child->GetComponent<CirclePreSc>()) continue;
+                    const plat::Rect r = child->WorldRect();
+                    clear = clear && (x < r.left - 40 || x > r.left + r.width + 40 ||
+                                      y < r.bottom - 40 || y > r.bottom + r.height + 40);
+                }
+                if (!clear) continue;
+                engine_->input().Tap({x, y});
+                Advance(0.5);
+                return;
+            }
+        FAIL() << "no empty place on level " << lvl;
     }
     // Level 1 from the chooser, played to its pass dialog after `seconds`.
     void PlayLevel1(int misses, bool hint, double seconds = 0) {
@@ -249,6 +264,57 @@ TEST_F(StarsTest, AnUnreadableRecordFileIsLeftAsItIs) {
     EXPECT_EQ(LevelBests::Ins().Best(1)->stars, 3) << "this run's play is kept in memory";
     EXPECT_TRUE(std::filesystem::is_directory(file)) << "and nothing written over it";
     EXPECT_FALSE(before.empty());
+}
+
+// The chooser's marks and the title's total after passing levels 1, 2 and 5, and
+// after a restart.
+TEST_F(StarsTest, TheChooserAndTheTitleShowTheProgress) {
+    testsupport::WriteFile(saveFolder_.path() / "save.json",
+                           R"({"adTimes": 0, "maxLvl": 5, "saveTime": "2026-01-01 00:00:00"})");
+    Restart();
+    const std::string total = TextAt(kStart + "/" + StartPanel::TOTAL_STARS_TXT);
+    const std::string outOf = "/" + std::to_string(levels::MAX_LVL_NUM * LevelBests::MAX_STARS);
+    EXPECT_EQ(total, "0" + outOf);
+
+    PlayLevel1(0, false);  // three stars
+    LeavePass();
+    TapAndSettle(kStart + "/ChooseBtn");
+    TapAndSettle(Cell(2));
+    TapAndSettle(kLevel + "/TipBtn");  // two
+    FindAllSpots(2);
+    ASSERT_TRUE(Active(kPass));
+    LeavePass();
+    TapAndSettle(kStart + "/ChooseBtn");
+    TapAndSettle(Cell(5));
+    AcceptGate();
+    ASSERT_TRUE(PumpUntil([this] { return Active(Picture(5)); }));
+    Advance(0.5);
+    for (int i = 0; i < LevelBests::MISSES_FOR_TWO + 1; ++i) Miss(5);  // one
+    FindAllSpots(5);
+    ASSERT_TRUE(Active(kPass));
+    LeavePass();
+
+    const int stars[] = {0, 3, 2, 0, 0, 1};  // by level; none beyond
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "as played");
+        if (restarted) Restart();
+        EXPECT_EQ(TextAt(kStart + "/" + StartPanel::TOTAL_STARS_TXT), "6" + outOf);
+        TapAndSettle(kStart + "/ChooseBtn");
+        for (int lvl = 1; lvl <= levels::MAX_LVL_NUM; ++lvl) {
+            SCOPED_TRACE("level " + std::to_string(lvl));
+            const int earned = lvl < 6 ? stars[lvl] : 0;
+            EXPECT_EQ(Active(Cell(lvl) + "/up"), lvl > 6) << "the lock as before";
+            ASSERT_EQ(Active(Cell(lvl) + "/" + LvlCellSc::STARS), earned > 0);
+            for (int k = 1; earned && k <= LevelBests::MAX_STARS; ++k) {
+                const plat::Node* star =
+                    Find(Cell(lvl) + "/" + LvlCellSc::STARS + "/Star" + std::to_string(k));
+                EXPECT_EQ(star->GetComponent<plat::Image>()->sprite(),
+                          k <= earned ? PassLvlDlg::STAR_ON_SPRITE : PassLvlDlg::STAR_OFF_SPRITE)
+                    << "star " << k;
+            }
+        }
+        TapAndSettle(kChooser + "/CloseBtn");
+    }
 }
 
 }  // namespace
