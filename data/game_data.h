@@ -26,7 +26,7 @@ class GameData {
     // When nothing is stored, or the file is no record, it writes itself at
     // once (a file that is no record is moved aside first). A stored file that
     // cannot be opened or read, or one that cannot be moved aside, stays as it
-    // is: no save of this record writes over it.
+    // is: no save of this record writes over it (savesThisRun() is false).
     virtual void Load();
     // Writes the whole record. A failure is logged with its reason and leaves
     // the previous file whole; the game goes on.
@@ -36,6 +36,9 @@ class GameData {
     void Dispose() {
         if (_ins) disposed_.push_back(std::move(_ins));
     }
+    // False once Load has found a stored file it must not write over: this
+    // run's progress will not be kept.
+    bool savesThisRun() const { return !keepStored_; }
 
   protected:
     inline static std::unique_ptr<T> _ins;
@@ -51,9 +54,6 @@ void GameData<T>::Load() {
     std::optional<std::string> unreadable;    // read, but no record
     std::optional<std::string> inaccessible;  // there, but could not be read now
     try {
-        if (const int removed = plat::SaveStore::RemoveLeftovers(SAVE_LBL))
-            plat::Log::Info("GameData/Load()/已删除中断的存档留下的临时文件 " +
-                            std::to_string(removed) + " 个");
         plat::SaveStore::ReadInto(SAVE_LBL, static_cast<T&>(*this));
         return;
     } catch (const plat::SaveStoreError& e) {
@@ -66,7 +66,7 @@ void GameData<T>::Load() {
     }
     plat::Log::Info("In-Load-Save");
     if (inaccessible) {
-        // Most likely whole: a passing I/O error or no descriptors left.
+        // Most likely whole, though tried again: an I/O error, no descriptors left, no permission.
         keepStored_ = *inaccessible;
         plat::Log::Error("GameData/Load()/存档文件无法打开或读取（" + *inaccessible +
                          "），原文件保持不动，本次运行不写入存档");

@@ -43,6 +43,15 @@ void MainSc::gameStart() {
     // A title that cannot be loaded (its resource is broken) would leave the player
     // an empty background behind a log line.
     if (!UIMgr::Ins().IsLoaded<StartPanel>()) showErrorDialog(BROKEN_TITLE_TXT);
+    if (!SaveData::Ins().savesThisRun()) showProgressNotKept();
+}
+
+// The player would otherwise learn it only at the next start, from level 1 or an older record.
+void MainSc::showProgressNotKept() {
+    if (TipDlg* tip = UIMgr::GU<TipDlg>()) {
+        tip->setTxt(NOT_KEPT_TITLE, NOT_KEPT_CONTENT, std::nullopt, false);
+        tip->PopUp(std::any());
+    }
 }
 
 void MainSc::showNetworkError() {

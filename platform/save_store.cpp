@@ -6,14 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "platform/errno_text.h"
+#include "platform/log.h"
 #include "platform/page.h"
 
 namespace plat {
@@ -23,11 +26,14 @@ using Kind = SaveStoreError::Kind;
 
 std::mutex g_folderMutex;
 std::optional<fs::path> g_folder;
+std::optional<fs::path> g_cleanedFolder;  // where this run has removed the leftovers
 
 struct FileCallSeam {
     bool on = false;
     int failing = 0;
     int error = 0;
+    bool lasting = false;
+    std::string failedName;  // the call that failed, once it has
     std::vector<std::string> made;
 };
 FileCallSeam g_seam;
@@ -38,7 +44,9 @@ template <class Call>
 std::invoke_result_t<Call> FileCall(const char* name, Call call) {
     if (g_seam.on) {
         g_seam.made.emplace_back(name);
-        if (static_cast<int>(g_seam.made.size()) == g_seam.failing) {
+        const bool chosen = static_cast<int>(g_seam.made.size()) == g_seam.failing;
+        if (chosen) g_seam.failedName = name;
+        if (chosen || (g_seam.lasting && g_seam.failedName == name)) {
             errno = g_seam.error;
             if constexpr (std::is_pointer_v<std::invoke_result_t<Call>>)
                 return nullptr;
@@ -58,18 +66,51 @@ bool IsAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// The temporary files of the key are ".<key>.json." and six letters or digits (mkstemp's).
+bool IsValidKey(const std::string& key) {
+    bool valid = !key.empty() && key.front() != '.';
+    for (char c : key) valid = valid && IsKeyChar(c);
+    return valid;
+}
+
+// The temporary files of a key are ".<key>.json." and six letters or digits (mkstemp's).
 std::string TempPrefix(const std::string& key) {
     return "." + key + ".json.";
 }
 
-bool IsLeftoverOf(const std::string& key, const std::string& name) {
-    const std::string prefix = TempPrefix(key);
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+bool IsLeftover(const std::string& name) {
+    static const std::string middle = ".json.";
+    constexpr std::size_t letters = 6;
+    if (name.size() < 1 + middle.size() + letters || name.front() != '.') return false;
+    const std::size_t keyEnd = name.size() - letters - middle.size();
+    if (name.compare(keyEnd, middle.size(), middle) != 0) return false;
+    for (std::size_t i = name.size() - letters; i < name.size(); ++i)
         if (!IsAlnum(name[i])) return false;
-    return true;
+    return IsValidKey(name.substr(1, keyEnd - 1));
+}
+
+// A run's first call in a folder removes what interrupted writes of every key
+// left there; one that cannot be removed stays for the next start.
+void RemoveLeftoversOnce(const fs::path& folder) {
+    {
+        std::lock_guard lock(g_folderMutex);
+        if (g_cleanedFolder == folder) return;
+        g_cleanedFolder = folder;
+    }
+    DIR* listing = FileCall("list folder", [&] { return ::opendir(folder.c_str()); });
+    if (!listing) return;  // no folder yet, or none to be had now
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(listing))
+        if (IsLeftover(entry->d_name)) leftovers.emplace_back(entry->d_name);
+    ::closedir(listing);
+    int removed = 0;
+    for (const std::string& name : leftovers) {
+        const fs::path leftover = folder / name;
+        if (FileCall("remove leftover", [&] { return ::unlink(leftover.c_str()); }) == 0) ++removed;
+    }
+    if (removed > 0)
+        Log::Info("save store: removed " + std::to_string(removed) + " temporary " +
+                  (removed == 1 ? "file" : "files") + " of interrupted writes from " +
+                  folder.string());
 }
 
 // Closes the descriptor and removes the temporary file unless the write went through.
@@ -146,6 +187,49 @@ std::optional<std::string> SyncFolder(const fs::path& folder) {
 [[noreturn]] void FailRead(Kind kind, const std::string& what, int error) {
     throw SaveStoreError(kind, "save store: " + what + ": " + ErrnoText(error));
 }
+
+struct ReadFailure {
+    int error;
+    std::string what;
+};
+
+// The whole file into text, or why not.
+std::optional<ReadFailure> ReadWholeFile(const fs::path& path, std::string& text) {
+    text.clear();
+    const int fd =
+        FileCall("open record", [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) return ReadFailure{errno, "cannot open " + path.string()};
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = FileCall("read record", [&] { return ::read(fd, chunk, sizeof chunk); });
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            FileCall("close record", [&] { return ::close(fd); });
+            return ReadFailure{error, "cannot read " + path.string()};
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    // Everything is read: a failing close changes nothing of it.
+    FileCall("close record", [&] { return ::close(fd); });
+    return std::nullopt;
+}
+
+// Failures that a moment later may be gone: a flaky device, descriptors or memory in short supply.
+bool MayPass(int error) {
+    return error == EIO || error == EMFILE || error == ENFILE || error == ENOMEM ||
+           error == EAGAIN || error == EBUSY || error == EINTR;
+}
+
+// 10, 40, then 160 ms: a run gives up on a record after a fifth of a second.
+void PauseBeforeRetry(int retry) {
+    if (g_seam.on) {
+        g_seam.made.emplace_back("pause before retry");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10) * (1 << (2 * (retry - 1))));
+}
 }  // namespace
 
 fs::path SaveStore::Folder() {
@@ -161,12 +245,11 @@ fs::path SaveStore::Folder() {
 void SaveStore::SetFolder(const fs::path& folder) {
     std::lock_guard lock(g_folderMutex);
     g_folder = folder.empty() ? std::nullopt : std::optional(folder);
+    g_cleanedFolder.reset();
 }
 
 fs::path SaveStore::PathOf(const std::string& key) {
-    bool valid = !key.empty() && key.front() != '.';
-    for (char c : key) valid = valid && IsKeyChar(c);
-    if (!valid) throw std::invalid_argument("save store: invalid key '" + key + "'");
+    if (!IsValidKey(key)) throw std::invalid_argument("save store: invalid key '" + key + "'");
     return Folder() / (key + ".json");
 }
 
@@ -180,6 +263,7 @@ SaveStore::Written SaveStore::WriteJson(const std::string& key, const nlohmann::
         throw SaveStoreError(Kind::WriteFailed, "save store: cannot write " + target.string() +
                                                     " as JSON: " + e.what());
     }
+    RemoveLeftoversOnce(folder);
     std::error_code ec;
     if (FileCall("create folder", [&] {
             fs::create_directories(folder, ec);
@@ -195,30 +279,21 @@ SaveStore::Written SaveStore::WriteJson(const std::string& key, const nlohmann::
 
 std::string SaveStore::ReadText(const std::string& key) {
     const fs::path path = PathOf(key);
-    const int fd =
-        FileCall("open record", [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT)
+    RemoveLeftoversOnce(path.parent_path());
+    std::string text;
+    for (int tried = 1;; ++tried) {
+        const std::optional<ReadFailure> failure = ReadWholeFile(path, text);
+        if (!failure) break;
+        if (failure->error == ENOENT)
             throw SaveStoreError(Kind::Missing, "save store: nothing stored under '" + key +
                                                     "' (no file " + path.string() + ")");
-        FailRead(Kind::Inaccessible, "cannot open " + path.string(), error);
+        if (!MayPass(failure->error)) FailRead(Kind::Inaccessible, failure->what, failure->error);
+        if (tried == READ_TRIES)
+            FailRead(Kind::Inaccessible,
+                     failure->what + " (tried " + std::to_string(tried) + " times)",
+                     failure->error);
+        PauseBeforeRetry(tried);
     }
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t n = FileCall("read record", [&] { return ::read(fd, chunk, sizeof chunk); });
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            FileCall("close record", [&] { return ::close(fd); });
-            FailRead(Kind::Inaccessible, "cannot read " + path.string(), error);
-        }
-        if (n == 0) break;
-        text.append(chunk, static_cast<std::size_t>(n));
-    }
-    // Everything is read: a failing close changes nothing of it.
-    FileCall("close record", [&] { return ::close(fd); });
     return text;
 }
 
@@ -234,6 +309,7 @@ nlohmann::json SaveStore::ReadJson(const std::string& key) {
 
 std::optional<fs::path> SaveStore::KeepAside(const std::string& key) {
     const fs::path path = PathOf(key);
+    RemoveLeftoversOnce(path.parent_path());
     struct stat info {};
     if (FileCall("look up record", [&] { return ::lstat(path.c_str(), &info); }) != 0) {
         if (errno == ENOENT) return std::nullopt;
@@ -255,24 +331,8 @@ std::optional<fs::path> SaveStore::KeepAside(const std::string& key) {
     }
 }
 
-int SaveStore::RemoveLeftovers(const std::string& key) {
-    const fs::path folder = PathOf(key).parent_path();
-    DIR* listing = FileCall("list folder", [&] { return ::opendir(folder.c_str()); });
-    if (!listing) return 0;
-    std::vector<std::string> leftovers;
-    while (const dirent* entry = ::readdir(listing))
-        if (IsLeftoverOf(key, entry->d_name)) leftovers.emplace_back(entry->d_name);
-    ::closedir(listing);
-    int removed = 0;
-    for (const std::string& name : leftovers) {
-        const fs::path leftover = folder / name;
-        if (FileCall("remove leftover", [&] { return ::unlink(leftover.c_str()); }) == 0) ++removed;
-    }
-    return removed;
-}
-
-void SaveStore::FailFileCallForTest(int failing, int error) {
-    g_seam = FileCallSeam{true, failing, error, {}};
+void SaveStore::FailFileCallForTest(int failing, int error, bool lasting) {
+    g_seam = FileCallSeam{true, failing, error, lasting, {}, {}};
 }
 
 std::vector<std::string> SaveStore::EndFileCallTest() {

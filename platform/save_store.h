@@ -2,11 +2,15 @@
 // Key-value save store: each key is one JSON file "<key>.json" in the save
 // folder. A write goes to a temporary file beside it and is renamed over the
 // old one, so a crash or a full disk mid-write leaves the previous file whole.
-// Main thread only.
+// The first call of a run that touches a folder first removes the temporary
+// files that interrupted writes of any key left there (".<key>.json.XXXXXX");
+// every write is made within one call, so none of this run can be under way
+// then. Main thread only.
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,7 +48,7 @@ class SaveStore {
     // Until set: $XDG_DATA_HOME/spotdiff, else $HOME/.local/share/spotdiff.
     // Throws std::runtime_error when neither variable is set.
     static std::filesystem::path Folder();
-    // An empty path goes back to the default.
+    // An empty path goes back to the default. The folder's next use is a run's first.
     static void SetFolder(const std::filesystem::path& folder);
 
     // Keys are letters, digits, '_', '-' and '.', not starting with '.'.
@@ -58,12 +62,21 @@ class SaveStore {
     }
 
     // Sets the fields of object from the stored one, in table order: keys that
-    // name no field are skipped, a field without a key keeps its value. Throws
+    // name no field are skipped, a field without a key keeps its value, and a
+    // text field stored as null (how an unset text is written) reads as empty. Throws
     // SaveStoreError (Missing, Inaccessible or Unreadable); fields set before a
     // field of the wrong kind stay set.
     template <Reflected T>
     static void ReadInto(const std::string& key, T& object) {
-        const nlohmann::json stored = ReadJson(key);
+        nlohmann::json stored = ReadJson(key);
+        if (stored.is_object()) {
+            for (const Member<T>& field : FieldsOf<T>().fields) {
+                const auto found = stored.find(field.name);
+                if (found != stored.end() && found->is_null() &&
+                    field.type == std::type_index(typeid(std::string)))
+                    *found = "";
+            }
+        }
         try {
             FromJson(stored, object, MissingField::KeepValue, UnknownKey::Ignore);
         } catch (const std::exception& e) {
@@ -83,8 +96,12 @@ class SaveStore {
     static Written WriteJson(const std::string& key, const nlohmann::json& value);
     static nlohmann::json ReadJson(const std::string& key);
     // The stored file as it is, for a record that reads a damaged file as far as it
-    // goes. Throws SaveStoreError (Missing or Inaccessible).
+    // goes. Throws SaveStoreError (Missing or Inaccessible). Every read comes here:
+    // a file that cannot be opened or read for a reason that may pass (an I/O
+    // error, no descriptors left, ...) is tried READ_TRIES times in all, with a
+    // short pause before each retry, before it is Inaccessible.
     static std::string ReadText(const std::string& key);
+    static constexpr int READ_TRIES = 4;
 
     // Moves the file of the key to a free name beside it ("save.json" to
     // "save.unreadable-1.json", ...; the count has no end) and returns where it
@@ -92,16 +109,12 @@ class SaveStore {
     // when it cannot be moved.
     static std::optional<std::filesystem::path> KeepAside(const std::string& key);
 
-    // Removes the temporary files that interrupted writes of the key left
-    // behind (".<key>.json.XXXXXX"); for the start of a run, when no write of
-    // this one is under way. Returns how many went; one that cannot be
-    // removed stays for the next start.
-    static int RemoveLeftovers(const std::string& key);
-
     // Test seam: from this call on the store's file calls are named and
     // counted from 1, and call number `failing` (0: none) fails with errno
-    // `error` instead of being made.
-    static void FailFileCallForTest(int failing, int error);
+    // `error` instead of being made; when `lasting`, every later call of the
+    // same name fails too. The pauses before a retry are counted as calls
+    // ("pause before retry") and never waited out under the seam.
+    static void FailFileCallForTest(int failing, int error, bool lasting = false);
     // Ends the seam and returns the names of the calls made under it, in order.
     static std::vector<std::string> EndFileCallTest();
 };

@@ -11,12 +11,14 @@
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "data_test_support.h"
+#include "game/main_sc.h"
 #include "game_test_support.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
 namespace {
 namespace fs = std::filesystem;
+using testsupport::CountOf;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
@@ -55,6 +57,7 @@ TEST_F(SaveDataTest, FirstRunWritesAFreshRecordAtOnce) {
     EXPECT_EQ(Stored(), nlohmann::json::parse(
                             R"({"maxLvl": 1, "adTimes": 0, "saveTime": "0001-01-01 00:00:00"})"));
     EXPECT_EQ(&SaveData::Ins(), &record);
+    EXPECT_TRUE(record.savesThisRun());
 }
 
 TEST_F(SaveDataTest, LoadTakesTheStoredValues) {
@@ -64,6 +67,7 @@ TEST_F(SaveDataTest, LoadTakesTheStoredValues) {
     EXPECT_EQ(SaveData::Ins().maxLvl, 7);
     EXPECT_EQ(SaveData::Ins().adTimes, 3);
     EXPECT_EQ(SaveData::Ins().saveTime, "2024-05-01 21:10:00");
+    EXPECT_TRUE(SaveData::Ins().savesThisRun());
 }
 
 TEST_F(SaveDataTest, DayCheckResetsTheVideoCountOnANewNetworkDay) {
@@ -145,6 +149,7 @@ TEST_F(SaveDataTest, HarmlessChangesToTheRecordLoad) {
          "2024-05-01 21:10:00"},
         {R"({"maxLvl": 7, "adTimes": 3})", 7, 3, ""},
         {R"({"saveTime": "2024-05-01 21:10:00"})", 1, 0, "2024-05-01 21:10:00"},
+        {R"({"maxLvl": 7, "adTimes": 3, "saveTime": null})", 7, 3, ""},  // a fresh record's
         {"{}", 1, 0, ""},
     };
     for (const Case& c : cases) {
@@ -206,6 +211,7 @@ TEST_F(SaveDataTest, ARecordThatCannotBeKeptAsideIsNeverWrittenOver) {
     ASSERT_NE(rename, 0) << testing::PrintToString(calls);
 
     fs::remove(folder.path() / "save.unreadable-1.json");
+    plat::SaveStore::SetFolder(folder.path());  // a new run
     Store("damaged");
     log.Clear();
     SaveData::Ins().Dispose();
@@ -217,25 +223,80 @@ TEST_F(SaveDataTest, ARecordThatCannotBeKeptAsideIsNeverWrittenOver) {
     EXPECT_FALSE(fs::exists(folder.path() / "save.unreadable-1.json"));
     EXPECT_TRUE(log.Contains("本次运行不写入存档")) << testing::PrintToString(log.Texts());
     EXPECT_FALSE(log.Contains("存档！！"));
+    EXPECT_FALSE(SaveData::Ins().savesThisRun());
 }
 
-TEST_F(SaveDataTest, LoadRemovesTheTemporaryFilesOfInterruptedSaves) {
+// A stored record that cannot be opened or read, though tried again, or that
+// the run may not open at all, stays byte for byte as it was: the saves of the
+// run make no file and write nothing, and the record says so.
+TEST_F(SaveDataTest, ARecordThatCannotBeOpenedIsNeverWrittenOver) {
+    struct Case {
+        const char* call;
+        int error;
+        bool lasting;
+    };
+    const Case cases[] = {
+        {"open record", EIO, true},     {"open record", EMFILE, true}, {"read record", EIO, true},
+        {"open record", EACCES, false}, {"open record", EPERM, false},
+    };
+    const std::string old = R"({"maxLvl": 5, "adTimes": 2, "saveTime": "2024-05-01 10:00:00"})";
+    const auto run = [] {
+        SaveData& record = SaveData::Ins();
+        record.Load();
+        ++record.maxLvl;  // a pass, then a pause and the quit
+        record.Save();
+        record.Save();
+    };
+    Store(old);
+    const std::vector<std::string> calls = testsupport::FileCallsOf([] { SaveData::Ins().Load(); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.error));
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        plat::SaveStore::SetFolder(folder.path());  // a new run
+        Store(old);
+        SaveData::Ins().Dispose();
+        log.Clear();
+        const int call = testsupport::FileCallNumber(calls, c.call);
+        ASSERT_NE(call, 0);
+        const std::vector<std::string> made =
+            c.lasting ? testsupport::WithLastingFailure(call, c.error, run)
+                      : testsupport::WithFailingFileCall(call, c.error, run);
+        EXPECT_EQ(ReadFile(SaveFile()), old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
+                  1);
+        for (const char* writing : {"create folder", "create temporary", "rename aside"})
+            EXPECT_EQ(CountOf(made, writing), 0) << writing;
+        EXPECT_FALSE(SaveData::Ins().savesThisRun());
+        const std::vector<std::string> lines = log.Texts();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("本次运行不写入存档") != std::string::npos;
+                                }),
+                  1)
+            << testing::PrintToString(lines);
+        EXPECT_FALSE(log.Contains("存档！！"));
+    }
+}
+
+// Those of the other records too: the store removes them at the run's first call.
+TEST_F(SaveDataTest, LoadRemovesTheTemporaryFilesOfInterruptedWrites) {
     Store(R"({"maxLvl": 7, "adTimes": 3, "saveTime": "2024-05-01 21:10:00"})");
-    for (const char* name : {".save.json.AbC123", ".save.json.x9Y8z7"})
-        WriteFile(folder.path() / name, "{\"maxLvl\": 8");
+    const char* const leftovers[] = {".save.json.AbC123", ".save.json.x9Y8z7",
+                                     ".sound.json.Qw12Er"};
+    for (const char* name : leftovers) WriteFile(folder.path() / name, "{\"maxLvl\": 8");
     SaveData::Ins().Load();
-    EXPECT_FALSE(fs::exists(folder.path() / ".save.json.AbC123"));
-    EXPECT_FALSE(fs::exists(folder.path() / ".save.json.x9Y8z7"));
+    for (const char* name : leftovers) EXPECT_FALSE(fs::exists(folder.path() / name)) << name;
     EXPECT_EQ(SaveData::Ins().maxLvl, 7);
-    EXPECT_TRUE(log.Contains("临时文件 2 个")) << testing::PrintToString(log.Texts());
+    EXPECT_TRUE(log.Contains("removed 3 temporary files")) << testing::PrintToString(log.Texts());
 }
 
 // A run that loads the record and saves a pass, with each file call of it
-// failing in turn, then a pause: whatever fails, the file holds the old record
-// or the new one, and the next start never has less progress than this one
-// began with.
+// failing once in turn, then a pause: whatever fails, the file holds the old
+// record or the new one, and the next start never has less progress than this
+// one began with.
 TEST_F(SaveDataTest, EachFailingFileCallLeavesTheOldRecordOrTheNew) {
-    enum class OnDisk { Old, New, OldForTheRun };
+    enum class OnDisk { Old, New };
     struct Case {
         const char* call;
         OnDisk onDisk;
@@ -244,10 +305,10 @@ TEST_F(SaveDataTest, EachFailingFileCallLeavesTheOldRecordOrTheNew) {
     const Case cases[] = {
         {"list folder", OnDisk::New, "存档！！"},
         {"remove leftover", OnDisk::New, "存档！！"},
-        // A file that is there but cannot be read stays as it is for the whole run.
-        {"open record", OnDisk::OldForTheRun, "本次运行不写入存档"},
-        {"read record", OnDisk::OldForTheRun, "本次运行不写入存档"},
-        {"read record", OnDisk::OldForTheRun, "本次运行不写入存档"},  // the one finding the end
+        // A failure to open or read that passes: tried again, the record loads.
+        {"open record", OnDisk::New, "存档！！"},
+        {"read record", OnDisk::New, "存档！！"},
+        {"read record", OnDisk::New, "存档！！"},  // the one finding the end
         {"close record", OnDisk::New, "存档！！"},
         {"create folder", OnDisk::Old, "存档失败"},
         {"create temporary", OnDisk::Old, "存档失败"},
@@ -264,6 +325,7 @@ TEST_F(SaveDataTest, EachFailingFileCallLeavesTheOldRecordOrTheNew) {
     const auto setUp = [&] {
         fs::remove_all(folder.path());
         fs::create_directories(folder.path());
+        plat::SaveStore::SetFolder(folder.path());  // a new run
         Store(old);
         WriteFile(folder.path() / ".save.json.AbC123", "{");
         SaveData::Ins().Dispose();
@@ -300,12 +362,8 @@ TEST_F(SaveDataTest, EachFailingFileCallLeavesTheOldRecordOrTheNew) {
         expectOnDisk(c.onDisk);
 
         SaveData::Ins().Save();  // a pause, nothing failing
-        expectOnDisk(c.onDisk == OnDisk::OldForTheRun ? OnDisk::Old : OnDisk::New);
-        const std::vector<std::string> lines = log.Texts();
-        const auto held = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.find("本次运行不写入存档") != std::string::npos;
-        });
-        EXPECT_EQ(held, c.onDisk == OnDisk::OldForTheRun ? 1 : 0) << "the reason, logged once";
+        expectOnDisk(OnDisk::New);
+        EXPECT_FALSE(log.Contains("本次运行不写入存档"));
 
         SaveData::Ins().Dispose();  // the next start
         SaveData::Ins().Load();
@@ -320,6 +378,7 @@ TEST_F(SaveDataTest, EachFailingFileCallKeepsADamagedRecord) {
     const auto setUp = [&] {
         fs::remove_all(folder.path());
         fs::create_directories(folder.path());
+        plat::SaveStore::SetFolder(folder.path());  // a new run
         Store(damaged);
         SaveData::Ins().Dispose();
     };
@@ -494,6 +553,61 @@ TEST_F(VideoDayTest, TheSameDayKeepsItsCount) {
     StartAt(DateTime(2024, 5, 1, 23, 59, 40));
     AskForLevelFive();
     EXPECT_EQ(Toasts(), std::vector<std::string>{"今日广告次数达上限"});
+}
+
+// A start-up whose reads of the stored records fail.
+class UnopenableAtStartTest : public GameTest {
+  protected:
+    static constexpr const char* kStored =
+        R"({"maxLvl": 5, "adTimes": 2, "saveTime": "2024-05-01 10:00:00"})";
+    void SetUp() override {
+        GameTest::SetUp();
+        testsupport::WriteFile(saveFolder_.path() / "save.json", kStored);
+    }
+    // The call numbers of the opens of the stored records in a start.
+    std::vector<int> OpensOfAStart() {
+        Stop();
+        const std::vector<std::string> calls = testsupport::FileCallsOf([this] { Start(); });
+        std::vector<int> opens;
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (calls[i] == "open record") opens.push_back(static_cast<int>(i) + 1);
+        return opens;
+    }
+};
+
+TEST_F(UnopenableAtStartTest, AFailureThatPassesIsTriedAgain) {
+    const std::vector<int> opens = OpensOfAStart();
+    ASSERT_FALSE(opens.empty());
+    for (int open : opens) {
+        SCOPED_TRACE(open);
+        for (int error : {EIO, EMFILE}) {
+            Stop();
+            testsupport::WithFailingFileCall(open, error, [this] { Start(); });
+            EXPECT_EQ(SaveData::Ins().maxLvl, 5);
+            EXPECT_TRUE(SaveData::Ins().savesThisRun());
+            EXPECT_FALSE(Active(kTip));
+        }
+    }
+}
+
+// The title says this run's progress will not be kept, and none of it is.
+TEST_F(UnopenableAtStartTest, ARecordThatStaysUnopenableIsNotWrittenAndThePlayerIsTold) {
+    const int open = OpensOfAStart().front();
+    Stop();
+    testsupport::WithLastingFailure(open, EIO, [this] { Start(); });
+    ASSERT_TRUE(Active(kTip));
+    EXPECT_EQ(TextAt(kTip + "/TitleTxt"), MainSc::NOT_KEPT_TITLE);
+    EXPECT_EQ(TextAt(kTip + "/ContentTxt"), MainSc::NOT_KEPT_CONTENT);
+    TapAndSettle(kTip + "/CloseBtn");
+    EXPECT_FALSE(Active(kTip));
+
+    TapAndSettle(kStart + "/StartBtn");  // level 1, for a fresh record
+    FindAllSpots(1);
+    EXPECT_EQ(SaveData::Ins().maxLvl, 2);
+    engine_->NotifyPause(true);
+    engine_->NotifyPause(false);
+    engine_->NotifyQuit();
+    EXPECT_EQ(testsupport::ReadFile(saveFolder_.path() / "save.json"), kStored);
 }
 
 }  // namespace

@@ -74,12 +74,25 @@ std::vector<std::string> FileCallsOf(Action action) {
     return plat::SaveStore::EndFileCallTest();
 }
 
-// Runs `action` with the store's file call number `call` (from 1) failing with `error`.
+// Runs `action` with the store's file call number `call` (from 1) failing with
+// `error`; returns the calls made, by name.
 template <class Action>
-void WithFailingFileCall(int call, int error, Action action) {
+std::vector<std::string> WithFailingFileCall(int call, int error, Action action) {
     plat::SaveStore::FailFileCallForTest(call, error);
     action();
-    plat::SaveStore::EndFileCallTest();
+    return plat::SaveStore::EndFileCallTest();
+}
+
+// The same with every later call of that name failing too: a failure that does not pass.
+template <class Action>
+std::vector<std::string> WithLastingFailure(int call, int error, Action action) {
+    plat::SaveStore::FailFileCallForTest(call, error, true);
+    action();
+    return plat::SaveStore::EndFileCallTest();
+}
+
+inline int CountOf(const std::vector<std::string>& calls, const std::string& name) {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
 
 // The number (from 1) of the first call of that name, 0 when there is none.

@@ -200,6 +200,14 @@ TEST_F(GameSoundTest, TheSwitchSilencesEverythingAndIsKeptAcrossRestarts) {
 }
 
 // The application's pause holds the sound; its resume brings back only what the switch allows.
+// A write of the switch cut short leaves a temporary file; the next start removes it.
+TEST_F(GameSoundTest, TheNextStartRemovesWhatInterruptedWritesOfTheSwitchLeft) {
+    testsupport::WriteFile(saveFolder_.path() / ".sound.json.AbC123", "{\"soundOn\": f");
+    Restart();
+    EXPECT_FALSE(std::filesystem::exists(saveFolder_.path() / ".sound.json.AbC123"));
+    EXPECT_TRUE(GameSound::Ins().soundOn());
+}
+
 TEST_F(GameSoundTest, ThePauseHoldsTheSound) {
     for (const bool soundOn : {true, false}) {
         SCOPED_TRACE(soundOn ? "sound on" : "sound off");

@@ -73,6 +73,7 @@ class GameTest : public ::testing::Test {
     void Start() {
         // A record left in memory by an earlier test in this process is not this run's.
         SaveData::Ins().Dispose();
+        plat::SaveStore::SetFolder(saveFolder_.path());  // nor the store's first call
         adsdk::Behaviour fast;
         fast.loadDelaySeconds = 0;
         fast.playSeconds = 0;

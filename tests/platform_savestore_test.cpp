@@ -5,19 +5,25 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data_test_support.h"
+#include "platform/errno_text.h"
+#include "platform/log.h"
 #include "platform/save_store.h"
 
 namespace {
 namespace fs = std::filesystem;
 using plat::SaveStore;
 using plat::SaveStoreError;
+using testsupport::CountOf;
 using testsupport::FileCallsOf;
 using testsupport::ReadFile;
 using testsupport::WithFailingFileCall;
+using testsupport::WithLastingFailure;
 using testsupport::WriteFile;
 
 struct Record {
@@ -104,6 +110,7 @@ TEST_F(SaveStoreTest, ReadFailuresAreDistinct) {
         {R"({"level": "3", "note": ""})", "'level': expected a whole number"},
         {R"({"level": 3.5, "note": ""})", "'level': expected a whole number"},
         {R"({"level": 3, "note": 4})", "'note'"},
+        {R"({"level": null, "note": ""})", "'level': expected a whole number"},
         {R"([1, 2])", "expected a JSON object"},
         {R"("level")", "expected a JSON object"},
     };
@@ -127,6 +134,7 @@ TEST_F(SaveStoreTest, HarmlessDifferencesReadAsTheRecord) {
         {R"({"level": -0.0, "note": "n"})", 0, "n"},
         {R"({"note": "n"})", 1, "n"},  // a missing field keeps the fresh value
         {R"({"level": 7})", 7, ""},
+        {R"({"level": 7, "note": null})", 7, ""},  // an unset text, as another writer stores it
         {"{}", 1, ""},
     };
     for (const Case& c : cases) {
@@ -147,28 +155,62 @@ TEST_F(SaveStoreTest, ReadIntoKeepsTheFieldsReadBeforeABadOne) {
     EXPECT_EQ(record.note, "had");
 }
 
-// A file that is there but cannot be opened or read now is not a damaged record.
-TEST_F(SaveStoreTest, AFileThatCannotBeOpenedOrReadIsInaccessible) {
+// A file that is there but cannot be opened or read now is not a damaged
+// record. A failure that may pass is tried again, a bounded number of times,
+// every descriptor closed; one that will not (no permission) is final at once.
+TEST_F(SaveStoreTest, AFileThatCannotBeOpenedOrReadIsTriedAgainThenInaccessible) {
     SaveStore::Write("save", Record{3, "old"});
+    constexpr int all = SaveStore::READ_TRIES;
     struct Case {
         const char* call;
         int error;
-        const char* message;
+        bool lasting;
+        int opens, closes;
+        const char* failure;  // nullptr: a later try read the record
     };
     const Case cases[] = {
-        {"open record", EIO, "cannot open"},
-        {"open record", EMFILE, "Too many open files"},
-        {"read record", EIO, "cannot read"},
+        {"open record", EIO, false, 2, 1, nullptr},
+        {"open record", EMFILE, false, 2, 1, nullptr},
+        {"open record", ENFILE, false, 2, 1, nullptr},
+        {"read record", EIO, false, 2, 2, nullptr},
+        {"open record", EIO, true, all, 0, "cannot open"},
+        {"open record", EMFILE, true, all, 0, "cannot open"},
+        {"read record", EIO, true, all, all, "cannot read"},
+        {"open record", EACCES, false, 1, 0, "cannot open"},
+        {"open record", EPERM, false, 1, 0, "cannot open"},
     };
     const std::vector<std::string> calls = FileCallsOf([] { SaveStore::Read<Record>("save"); });
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + plat::ErrnoText(c.error) +
+                     (c.lasting ? ", lasting" : ""));
         const int call = testsupport::FileCallNumber(calls, c.call);
-        ASSERT_NE(call, 0) << c.call;
-        std::string message;
-        SaveStoreError::Kind kind{};
-        WithFailingFileCall(call, c.error, [&] { kind = ReadErrorKind("save", &message); });
-        EXPECT_EQ(kind, SaveStoreError::Kind::Inaccessible) << c.call;
-        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        ASSERT_NE(call, 0);
+        std::optional<SaveStoreError> failed;
+        Record back;
+        const auto read = [&] {
+            try {
+                back = SaveStore::Read<Record>("save");
+            } catch (const SaveStoreError& e) {
+                failed = e;
+            }
+        };
+        const std::vector<std::string> made = c.lasting ? WithLastingFailure(call, c.error, read)
+                                                        : WithFailingFileCall(call, c.error, read);
+        EXPECT_EQ(CountOf(made, "open record"), c.opens) << testing::PrintToString(made);
+        EXPECT_EQ(CountOf(made, "pause before retry"), c.opens - 1);
+        EXPECT_EQ(CountOf(made, "close record"), c.closes);
+        if (!c.failure) {
+            EXPECT_FALSE(failed) << failed->what();
+            EXPECT_EQ(back.note, "old");
+            continue;
+        }
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->kind(), SaveStoreError::Kind::Inaccessible);
+        const std::string tried =
+            c.opens > 1 ? " (tried " + std::to_string(c.opens) + " times)" : "";
+        EXPECT_EQ(std::string(failed->what()), "save store: " + std::string(c.failure) + " " +
+                                                   SaveStore::PathOf("save").string() + tried +
+                                                   ": " + plat::ErrnoText(c.error));
     }
     EXPECT_EQ(SaveStore::Read<Record>("save").note, "old");
 }
@@ -188,6 +230,7 @@ TEST_F(SaveStoreTest, TextThatIsNotUtf8FailsAsAWrite) {
 
 // The new file is in place once renamed; only its durability is in doubt.
 TEST_F(SaveStoreTest, AFolderSyncFailingAfterTheRenameStillCountsAsWritten) {
+    SaveStore::Write("save", Record{3, "old"});  // the run's first call, and its cleanup, done
     const std::vector<std::string> calls = FileCallsOf([] {
         EXPECT_EQ(SaveStore::Write("save", Record{4, "new"}).notDurable, std::nullopt);
     });
@@ -269,21 +312,56 @@ TEST_F(SaveStoreTest, KeepAsideFindsANamePastAThousandKeptFiles) {
     EXPECT_EQ(ReadFile(folder.path() / "save.unreadable-1001.json"), "damaged");
 }
 
-// Only names of the store's own temporary pattern for the key go.
-TEST_F(SaveStoreTest, RemoveLeftoversTakesOnlyTheStoresOwnTemporaryFiles) {
-    const char* const leftovers[] = {".save.json.AbC123", ".save.json.x9Y8z7"};
+// A run's first call in the folder, whatever its key and kind, removes the
+// temporary files that interrupted writes of every key left there; only names
+// of the store's own pattern go.
+TEST_F(SaveStoreTest, TheFirstCallOfARunRemovesTheLeftoversOfEveryKey) {
+    const char* const leftovers[] = {".save.json.AbC123", ".save.json.x9Y8z7", ".sound.json.Qw12Er",
+                                     ".best_times-2.json.000000"};
     const char* const others[] = {
-        ".save.json.ab", ".save.json.AbC1234",     ".save.json.Ab-123", ".other.json.AbC123",
-        "save.json",     "save.unreadable-1.json", "save.json.AbC123"};
-    for (const char* name : leftovers) WriteFile(folder.path() / name, "{}");
-    for (const char* name : others) WriteFile(folder.path() / name, "{}");
-    EXPECT_EQ(SaveStore::RemoveLeftovers("save"), 2);
-    for (const char* name : leftovers) EXPECT_FALSE(fs::exists(folder.path() / name)) << name;
-    for (const char* name : others) EXPECT_TRUE(fs::exists(folder.path() / name)) << name;
-    EXPECT_EQ(SaveStore::RemoveLeftovers("save"), 0);
-
+        ".save.json.ab",          ".save.json.AbC1234", ".save.json.Ab-123", "..save.json.AbC123",
+        "..json.AbC123",          ".json.AbC123",       ".a b.json.AbC123",  ".save.txt.AbC123",
+        "save.unreadable-1.json", "save.json.AbC123",   "sound.json"};
+    struct Case {
+        const char* name;
+        std::function<void()> firstCall;
+    };
+    const Case cases[] = {
+        {"a read of another key",
+         [] { EXPECT_THROW(SaveStore::ReadJson("other"), SaveStoreError); }},
+        {"a write", [] { SaveStore::Write("save", Record{}); }},
+        {"a keep-aside", [] { EXPECT_EQ(SaveStore::KeepAside("other"), std::nullopt); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveStore::SetFolder(folder.path());  // a new run
+        for (const char* name : leftovers) WriteFile(folder.path() / name, "{");
+        for (const char* name : others) WriteFile(folder.path() / name, "{}");
+        const plat::LogCapture log;
+        c.firstCall();
+        for (const char* name : leftovers) EXPECT_FALSE(fs::exists(folder.path() / name)) << name;
+        for (const char* name : others) EXPECT_TRUE(fs::exists(folder.path() / name)) << name;
+        EXPECT_TRUE(log.Contains("removed 4 temporary files of interrupted writes from " +
+                                 folder.path().string()))
+            << testing::PrintToString(log.Texts());
+    }
     SaveStore::SetFolder(folder.path() / "not-made-yet");
-    EXPECT_EQ(SaveStore::RemoveLeftovers("save"), 0);
+    EXPECT_NO_THROW(SaveStore::Write("save", Record{}));
+}
+
+// Later calls of the run leave temporary files alone: one could be a write of
+// this run's. The next run takes what is left.
+TEST_F(SaveStoreTest, OnlyTheFirstCallOfARunRemovesLeftovers) {
+    SaveStore::Write("save", Record{3, "old"});
+    WriteFile(folder.path() / ".sound.json.AbC123", "{");
+    SaveStore::Write("sound", Record{});
+    SaveStore::Read<Record>("save");
+    SaveStore::KeepAside("other");
+    EXPECT_TRUE(fs::exists(folder.path() / ".sound.json.AbC123"));
+
+    SaveStore::SetFolder(folder.path());
+    SaveStore::Read<Record>("save");
+    EXPECT_FALSE(fs::exists(folder.path() / ".sound.json.AbC123"));
 }
 
 }  // namespace
