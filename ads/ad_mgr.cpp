@@ -1,9 +1,13 @@
 #include "ads/ad_mgr.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "data/save_data.h"
 #include "framework/some_utils.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/time.h"
 #include "ui/tip_word_sc.h"
 
 namespace adsdk = plat::adsdk;
@@ -35,12 +39,23 @@ void AdMgr::PlayVdAd(std::function<void()> rewardCall) {
     }
     if (!allowPlay) {
         TipWordTextSc::Show("广告还没准备好!", TipWordTextSc::GAME_TOAST_SECONDS);
+        if (const int left = GapSecondsLeft())
+            TipWordLineSc::Show("请在 " + std::to_string(left) + " 秒后再看下一段广告",
+                                TipWordTextSc::GAME_TOAST_SECONDS);
         return;
     }
     // Armed whether or not the video can be shown.
     const int gap = plat::Random::Range(AD_GAP_TIME_MIN, AD_GAP_TIME_MAX);
+    const double gapEnd = plat::Time::time() + gap;
+    gapEnds_.push_back(gapEnd);
     SomeUtils::WaitTimeCall(
-        static_cast<float>(gap), [] { AdMgr::Ins().allowPlay = true; }, false);
+        static_cast<float>(gap),
+        [gapEnd] {
+            AdMgr& ads = AdMgr::Ins();
+            ads.allowPlay = true;
+            std::erase(ads.gapEnds_, gapEnd);
+        },
+        false);
     rewardSucc = std::move(rewardCall);
     rewardVideo->ShowRewardAd([this] {
         allowPlay = false;
@@ -49,6 +64,12 @@ void AdMgr::PlayVdAd(std::function<void()> rewardCall) {
         // At once: a video counted only in memory would be lost if the game is killed.
         save.Save();
     });
+}
+
+int AdMgr::GapSecondsLeft() const {
+    if (gapEnds_.empty()) return 0;
+    const double left = *std::min_element(gapEnds_.begin(), gapEnds_.end()) - plat::Time::time();
+    return std::max(1, static_cast<int>(std::ceil(left)));
 }
 
 void AdMgr::LoadAd() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ads/reward_ad.h"
 #include "framework/singletons.h"
@@ -28,6 +29,8 @@ class AdMgr : public VSingleton<AdMgr> {
     const std::shared_ptr<RewardAd> rewardVideo = std::make_shared<RewardAd>(RewardAd::Actions{
         [] { return rewardVideoNormalCode; }, &AdMgr::OnClose, &AdMgr::OnReward, &AdMgr::Reload});
     bool allowPlay = false;  // false before Init and from a shown video to the end of its gap
+    // Whole seconds until a gap timer allows playing again; 0 when none is running.
+    int GapSecondsLeft() const;
 
     // Start-up, on the main thread: sets the SDK up and loads the first video 2 s later.
     // Whoever runs the frames drains the SDK's main-thread dispatcher (app/main.cpp does).
@@ -50,4 +53,7 @@ class AdMgr : public VSingleton<AdMgr> {
     static void OnReward();
     // 30 s later, load a video.
     static void Reload();
+
+  private:
+    std::vector<double> gapEnds_;  // game time at which each armed gap timer ends
 };

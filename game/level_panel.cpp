@@ -38,6 +38,7 @@ void LevelPanel::OnCreate() {
     wrongNumTxt = text("wrongNumTxt");
     videoIco = self.Find("TipBtn/videoIco");
     if (!videoIco) plat::Log::Error("LevelPanel/OnCreate()/ 缺少节点 TipBtn/videoIco");
+    nextLvlBtn = self.Find(NEXT_LVL_BTN);
 }
 
 bool LevelPanel::RoutesButton(const plat::Button& button) const {
@@ -63,6 +64,7 @@ void LevelPanel::initLvl() {
     } else {
         clone->AddComponent<PicZoomSc>();
     }
+    if (nextLvlBtn) Hide(*nextLvlBtn);
     playStart_ = plat::Time::time();
     misses_ = 0;
     hinted_ = false;
@@ -122,6 +124,8 @@ void LevelPanel::OnBtnClick() {
     } else if (clicked == "CloseBtn") {
         OnExit();
         UIMgr::Ins().ShowPanel<StartPanel>();
+    } else if (clicked == NEXT_LVL_BTN) {
+        EnterNext();
     }
 }
 
@@ -169,6 +173,16 @@ void LevelPanel::PassLvl() {
         if (StartPanel* title = UIMgr::GU<StartPanel>()) title->ShowEnding();
         return;
     }
+    EnterNext();
+    // Behind the gate: should it not lead on (declined, refused, closed early), the
+    // finished picture keeps a way forward. Its load hides it again.
+    if (currLvlNum > levels::FREE_LVL_NUM && nextLvlBtn) {
+        Show(*nextLvlBtn);
+        nextLvlBtn->SetAsLastSibling();  // over the picture
+    }
+}
+
+void LevelPanel::EnterNext() {
     const plat::Ref<LevelPanel> self(this);
     EnterLvl(
         currLvlNum,

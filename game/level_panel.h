@@ -14,6 +14,8 @@ class LevelPanel : public BasePanel {
   public:
     static constexpr const char* LVL_PRE_PATH = "LvlPre/Lvl-";
     static constexpr const char* WATCH_TXT = "观看";  // the gate's consent
+    // On a finished picture whose pass did not lead into the next level.
+    static constexpr const char* NEXT_LVL_BTN = "NextLvlBtn";
 
     void OnCreate() override;
     // The base wiring leaves out buttons on spots.
@@ -36,6 +38,8 @@ class LevelPanel : public BasePanel {
     void initLvl();
     // The hint given: this play earns two stars at most.
     void GiveHint();
+    // The entry PassLvl makes into the current level.
+    void EnterNext();
 
     plat::Ref<LvlPicSc> lvlPicSc;
     plat::Ref<plat::Text> wrongNumTxt;
@@ -43,6 +47,7 @@ class LevelPanel : public BasePanel {
     int currLvlNum = 1;
     plat::Ref<plat::Text> lvlText;
     plat::Ref<plat::Node> videoIco;
+    plat::Ref<plat::Node> nextLvlBtn;
 
     // This play of the picture, from its load.
     double playStart_ = 0;  // game time

@@ -13,6 +13,15 @@ class TipWordTextSc {
     static void Show(const std::string& str, float _time);
 };
 
+// A line of its own just under a toast shown at the same moment, rising with it:
+// what the toast's text leaves out. Made for the occasion, not from the pool.
+class TipWordLineSc {
+  public:
+    static constexpr const char* NODE_NM = "TipWordLine";
+    static constexpr float BELOW = 115;  // under the toast's middle
+    static void Show(const std::string& str, float _time);
+};
+
 // The same with the rich-text item "TipWord".
 class TipWordSc {
   public:
