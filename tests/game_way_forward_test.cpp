@@ -97,40 +97,38 @@ TEST_P(WayForward, AfterARefusalLeadsThroughTheGateIntoTheNextLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, WayForward,
-    ::testing::Values(RefusalCase{"GateDeclined",
-                                  [](WayForward& t) { t.TapAndSettle(kTip + "/CloseBtn"); }},
-                      RefusalCase{"VideoRefused",
-                                  [](WayForward& t) {
-                                      SaveData::Ins().adTimes = AdMgr::MAX_AD_TIMES;
-                                      t.TapAndSettle(kTip + "/OkBtn");
-                                      EXPECT_EQ(t.Toasts(),
-                                                std::vector<std::string>{"今日广告次数达上限"});
-                                      SaveData::Ins().adTimes = 0;  // a new day, say
-                                  }},
-                      RefusalCase{"VideoClosedEarly",
-                                  [](WayForward& t) {
-                                      AdVideoScreenSc::Install();
-                                      adsdk::Behaviour slow;
-                                      slow.loadDelaySeconds = 0;
-                                      slow.countdownSeconds = 5;
-                                      adsdk::AdSdk::SetBehaviour(slow);
-                                      t.WaitForVideo();
-                                      t.Tap(kTip + "/OkBtn");
-                                      ASSERT_TRUE(t.PumpUntil(
-                                          [&t] { return t.Find("Canvas/AdVideo") != nullptr; },
-                                          1.0 / 16));
-                                      t.Tap("Canvas/AdVideo/CloseBtn");
-                                      t.Advance(1);
-                                      ASSERT_EQ(t.Find("Canvas/AdVideo"), nullptr);
-                                      // The gap of the skipped video over; videos play
-                                      // out by themselves again.
-                                      t.Advance(AdMgr::AD_GAP_TIME_MAX);
-                                      adsdk::AdSdk::SetPresenter(nullptr);
-                                      adsdk::Behaviour fast;
-                                      fast.loadDelaySeconds = 0;
-                                      fast.playSeconds = 0;
-                                      adsdk::AdSdk::SetBehaviour(fast);
-                                  }}),
+    ::testing::Values(
+        RefusalCase{"GateDeclined", [](WayForward& t) { t.TapAndSettle(kTip + "/CloseBtn"); }},
+        RefusalCase{"VideoRefused",
+                    [](WayForward& t) {
+                        SaveData::Ins().adTimes = AdMgr::MAX_AD_TIMES;
+                        t.TapAndSettle(kTip + "/OkBtn");
+                        EXPECT_EQ(t.Toasts(), std::vector<std::string>{"今日广告次数达上限"});
+                        SaveData::Ins().adTimes = 0;  // a new day, say
+                    }},
+        RefusalCase{"VideoClosedEarly",
+                    [](WayForward& t) {
+                        AdVideoScreenSc::Install();
+                        adsdk::Behaviour slow;
+                        slow.loadDelaySeconds = 0;
+                        slow.countdownSeconds = 5;
+                        adsdk::AdSdk::SetBehaviour(slow);
+                        t.WaitForVideo();
+                        t.Tap(kTip + "/OkBtn");
+                        ASSERT_TRUE(t.PumpUntil(
+                            [&t] { return t.Find("Canvas/AdVideo") != nullptr; }, 1.0 / 16));
+                        t.Tap("Canvas/AdVideo/CloseBtn");
+                        t.Advance(1);
+                        ASSERT_EQ(t.Find("Canvas/AdVideo"), nullptr);
+                        // The gap of the skipped video over; videos play
+                        // out by themselves again.
+                        t.Advance(AdMgr::AD_GAP_TIME_MAX);
+                        adsdk::AdSdk::SetPresenter(nullptr);
+                        adsdk::Behaviour fast;
+                        fast.loadDelaySeconds = 0;
+                        fast.playSeconds = 0;
+                        adsdk::AdSdk::SetBehaviour(fast);
+                    }}),
     testsupport::CaseName());
 
 TEST_F(WayForwardTest, NoneWhenThePassLedOnOrTheLevelIsNotDone) {
