@@ -32,7 +32,9 @@ std::optional<ImageRgba> LoadImage(const std::string& path);
 // Rasterises SVG text at the given pixel size (the SVG's view box is stretched to it).
 std::optional<ImageRgba> RasteriseSvg(const std::string& svgText, int w, int h);
 
-// Writes a PNG; logs the reason and returns false on failure.
+// Writes a PNG; logs the reason and returns false on any failure (open, write, close).
+// A file is written under a temporary name beside it and then renamed, so a failed write
+// leaves whatever was there before; a device or pipe is written in place.
 bool SavePng(const ImageRgba& image, const std::string& path);
 
 }  // namespace plat

@@ -1,7 +1,13 @@
 // Drawing, the headless host, the script runner and the spotdiff executable,
 // all on the test scene res/Test/Hello. No display is needed.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +25,7 @@
 #include "platform/engine.h"
 #include "platform/host.h"
 #include "platform/image_file.h"
+#include "platform/log.h"
 #include "platform/renderer.h"
 #include "platform/widgets.h"
 #include "temp_folder.h"
@@ -340,6 +347,102 @@ TEST_F(HelloScene, ScreenshotWritesTheFrameAsPng) {
     EXPECT_FALSE(host.SaveScreenshot(folder.File("no/such/folder/shot.png")));
 }
 
+// Root may write into any folder; while this lives, the thread that made it may not.
+class NoWriteOverride {
+  public:
+    NoWriteOverride() {
+        if (!Capabilities(SYS_capget)) return;
+        saved_ = data_[0].effective;
+        data_[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        Capabilities(SYS_capset);
+    }
+    ~NoWriteOverride() {
+        data_[0].effective = saved_;
+        Capabilities(SYS_capset);
+    }
+    NoWriteOverride(const NoWriteOverride&) = delete;
+    NoWriteOverride& operator=(const NoWriteOverride&) = delete;
+
+  private:
+    bool Capabilities(long call) { return ::syscall(call, &header_, data_) == 0; }
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data_[2]{};
+    unsigned saved_ = 0;
+};
+
+// The file-size limit makes a write fail part-way, as a full disk does.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = old_;
+        tight.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*handler_)(int) = nullptr;
+};
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every way the file can fail is an error naming the file and the reason, and a picture
+// cut off part-way never lies under the name asked for.
+TEST_F(HelloScene, AScreenshotThatCannotBeWrittenIsAnError) {
+    TempFolder folder;
+    const std::string earlier = folder.File("earlier.png");
+    ASSERT_TRUE(host.SaveScreenshot(earlier));
+    const std::string earlierBytes = FileBytes(earlier);
+    const std::filesystem::path locked = folder.path() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(
+        locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;
+        std::function<std::shared_ptr<void>()> condition;  // held while it is written
+    };
+    const Case cases[] = {
+        {"a full device", "/dev/full", "No space left on device", [] { return nullptr; }},
+        {"a folder that may not be written", (locked / "shot.png").string(), "Permission denied",
+         [] { return std::make_shared<NoWriteOverride>(); }},
+        {"a folder that does not exist", folder.File("no/such/shot.png"),
+         "No such file or directory", [] { return nullptr; }},
+        {"a disk full part-way over an earlier picture", earlier, "File too large",
+         [] { return std::make_shared<FileSizeLimit>(4096); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::LogCapture log;
+        bool saved = true;
+        {
+            const auto condition = c.condition();
+            saved = host.SaveScreenshot(c.path);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(log.Contains("image_file: cannot write " + c.path + ": " + c.reason))
+            << ::testing::PrintToString(log.Texts());
+    }
+    EXPECT_TRUE(FileBytes(earlier) == earlierBytes) << "the earlier picture is whole";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        if (!entry.is_directory()) files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"earlier.png"}) << "nothing left half-written";
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
 // --- the host ---
 
 class NotificationProbe : public plat::Component {
@@ -635,6 +738,18 @@ TEST_F(Executable, StatsFileHoldsTheRunsFigures) {
     EXPECT_GE(figures.at("fontOpens").get<int>(), 1);
     EXPECT_EQ(Run("--stats " + folder.File("no/such/folder/stats.json")), 1);
     EXPECT_NE(Stderr().find("cannot write the figures"), std::string::npos) << Stderr();
+}
+
+TEST_F(Executable, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    EXPECT_EQ(Run("--screenshot /dev/full"), 1);
+    EXPECT_NE(Stderr().find("spotdiff: cannot write the screenshot /dev/full"), std::string::npos)
+        << Stderr();
+    EXPECT_NE(Stderr().find("No space left on device"), std::string::npos) << Stderr();
+    const std::string script = folder.Write("shot.txt", "shot /dev/full\nwait 0.1\n");
+    EXPECT_EQ(Run("--script " + script), 1);
+    EXPECT_NE(Stderr().find("shot.txt:1: shot /dev/full: cannot write /dev/full"),
+              std::string::npos)
+        << Stderr();
 }
 
 TEST_F(Executable, ExitStatusTellsWhatWentWrong) {
