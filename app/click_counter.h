@@ -14,10 +14,7 @@ class ClickCounterSc : public plat::Component {
     void OnCreated() override {
         auto* button = node().GetComponent<plat::Button>();
         if (!button) return;
-        // The handle keeps a click after this component's end from reaching it.
-        button->onClick.AddListener([self = plat::Ref<ClickCounterSc>(this)] {
-            if (self) self->Count();
-        });
+        button->onClick.AddListener(*this, [this] { Count(); });
     }
 
   private:

@@ -90,7 +90,8 @@ int BuildUi(plat::Engine& engine) {
             Node& cell = content.AddChild("Cell");
             cell.SetSize({150, 60});
             cell.AddComponent<plat::Image>().SetColor({0.9f, 0.8f, 0.3f, 1});
-            cell.AddComponent<plat::Button>().onClick.AddListener([] {});
+            auto& button = cell.AddComponent<plat::Button>();
+            button.onClick.AddListener(button, [] {});
             Node& label = cell.AddChild("Label");
             label.SetSize({100, 40});
             label.AddComponent<plat::Text>().SetText(std::to_string(p * 15 + c + 1));

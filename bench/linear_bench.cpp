@@ -97,7 +97,8 @@ void BM_TapOnScene(benchmark::State& state) {
     button.SetSize({100, 100});
     button.AddComponent<plat::Image>();
     int taps = 0;
-    button.AddComponent<plat::Button>().onClick.AddListener([&taps] { ++taps; });
+    auto& tapped = button.AddComponent<plat::Button>();
+    tapped.onClick.AddListener(tapped, [&taps] { ++taps; });
     engine.Step(0);
     for (auto _ : state) engine.input().Tap({0, 0});
     if (taps == 0) state.SkipWithError("the tap missed the button");

@@ -52,7 +52,8 @@ Node& BuildTree(Node& under, Shape shape, int nodes) {
         last = &n;
     }
     last->AddComponent<plat::Image>();
-    last->AddComponent<plat::Button>().onClick.AddListener([] {});
+    auto& button = last->AddComponent<plat::Button>();
+    button.onClick.AddListener(button, [] {});
     return top;
 }
 

@@ -72,12 +72,11 @@ class MonoSgltnGOPrnt : public plat::Component {
         return *instance;
     }
 
-    // Each call adds one more subscription; none is ever removed.
+    // Each call adds one more subscription; they end with this component.
     void AddSceneChangedEvent() {
-        plat::Ref<MonoSgltnGOPrnt> self(this);
         plat::Engine::Get().sceneChanged.AddListener(
-            [self](const std::string& left, const std::string& entered) {
-                if (self) self->OnSceneChanged(left, entered);
+            *this, [this](const std::string& left, const std::string& entered) {
+                OnSceneChanged(left, entered);
             });
     }
 

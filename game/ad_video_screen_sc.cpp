@@ -43,10 +43,7 @@ void AdVideoScreenSc::OnCreated() {
         plat::Log::Error("AdVideoScreenSc/OnCreated()/广告画面缺少关闭按钮 CloseBtn");
         return;
     }
-    const plat::Ref<AdVideoScreenSc> screen(this);
-    closeBtn->onClick.AddListener([screen] {
-        if (screen) screen->Close();
-    });
+    closeBtn->onClick.AddListener(*this, [this] { Close(); });
 }
 
 void AdVideoScreenSc::OnFrame() {

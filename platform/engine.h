@@ -1,7 +1,6 @@
 #pragma once
 // The engine: owns the scene and runs one frame at a time. One engine exists at a
 // time; Engine::Get() reaches it from anywhere on the main thread.
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/event.h"
+#include "platform/guarded_call.h"
 #include "platform/scene.h"
 
 namespace plat {
@@ -45,7 +45,8 @@ class Engine {
 
     // Replaces the active scene with a node-tree resource; fires sceneChanged.
     bool LoadScene(const std::string& resourcePath);
-    Event<const std::string&, const std::string&> sceneChanged;  // (left, entered)
+    Event<const std::string&, const std::string&> sceneChanged{
+        "sceneChanged listener failed: "};  // (left, entered)
 
     // One frame: time, pre-frame services, first-frame and per-frame calls,
     // routines, tweens, then the destroys queued during the frame.
@@ -79,14 +80,7 @@ class Engine {
     // False when the callback threw.
     template <class F>
     static bool GuardedCall(std::string_view lead, const Object* on, F&& callback) {
-        const Ref<const Object> at(on);
-        try {
-            std::forward<F>(callback)();
-            return true;
-        } catch (...) {
-            LogCallbackFailure(lead, at.get(), std::current_exception());
-            return false;
-        }
+        return plat::GuardedCall(lead, on, std::forward<F>(callback));
     }
 
     TweenMgr& tweens() { return *tweens_; }
@@ -108,8 +102,6 @@ class Engine {
         std::function<bool()> step;
         double nextSecond = 0;
     };
-    static void LogCallbackFailure(std::string_view lead, const Object* on,
-                                   std::exception_ptr error);
     void RunFrameCalls();
     void RunRoutines();
     void FlushDestroyQueue();

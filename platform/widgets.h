@@ -90,7 +90,7 @@ class RichText : public Label {
 class Button : public Component, public TapReceiver {
     SPOT_COMPONENT(Button)
   public:
-    Event<> onClick;
+    Event<> onClick{"onClick listener failed: "};
     bool interactable = true;
     void OnTap() override;
     void Configure(const nlohmann::json& settings) override;
@@ -103,7 +103,7 @@ class Toggle : public Component, public TapReceiver {
     bool isOn() const { return isOn_; }
     // Fires onValueChanged when the value changes.
     void SetIsOn(bool on);
-    Event<bool> onValueChanged;
+    Event<bool> onValueChanged{"onValueChanged listener failed: "};
     void OnTap() override { SetIsOn(!isOn_); }
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;

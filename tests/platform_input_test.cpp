@@ -40,8 +40,8 @@ class Taps : public testsupport::EngineTest {
     // A box with a button that records its name when clicked.
     Node& ButtonBox(Node& parent, const std::string& name, Vec3 position, Vec2 size) {
         Node& node = Box(parent, name, position, size);
-        node.AddComponent<plat::Button>().onClick.AddListener(
-            [this, name] { clicked_.push_back(name); });
+        auto& button = node.AddComponent<plat::Button>();
+        button.onClick.AddListener(button, [this, name] { clicked_.push_back(name); });
         return node;
     }
     std::vector<std::string> TapAt(Vec2 position) {
@@ -238,7 +238,7 @@ TEST_F(Taps, ButtonSetsTheSelectionBeforeItsListenersRun) {
     std::vector<Node*> seen;
     for (Node* n : {&first, &second})
         n->GetComponent<plat::Button>()->onClick.AddListener(
-            [&] { seen.push_back(engine().input().currentSelection()); });
+            *n, [&] { seen.push_back(engine().input().currentSelection()); });
     EXPECT_EQ(input().currentSelection(), nullptr);
     TapAt({-200, 0});
     TapAt({200, 0});
@@ -247,11 +247,35 @@ TEST_F(Taps, ButtonSetsTheSelectionBeforeItsListenersRun) {
     EXPECT_EQ(input().currentSelection(), nullptr) << "a destroyed selection reads as none";
 }
 
+TEST_F(Taps, AListenerEndsWithItsOwner) {
+    Node& node = ButtonBox(canvas_, "Button", {0, 0, 0}, {100, 100});
+    auto& button = *node.GetComponent<plat::Button>();
+    Node& owner = canvas_.AddChild("Owner");
+    Node& victim = canvas_.AddChild("Victim");
+    std::vector<std::string> heard;
+    // The first listener destroys the owner of the last one before its turn.
+    button.onClick.AddListener(owner, [&] {
+        heard.push_back("owner");
+        victim.DestroyImmediate();
+    });
+    button.onClick.AddListener(victim, [&] { heard.push_back("victim"); });
+    EXPECT_EQ(button.onClick.ListenerCount(), 3u);
+    EXPECT_EQ(TapAt({0, 0}), Names{"Button"});
+    EXPECT_EQ(heard, Names{"owner"}) << "its owner went during this very click";
+    EXPECT_EQ(button.onClick.ListenerCount(), 2u);
+
+    owner.DestroyImmediate();
+    heard.clear();
+    EXPECT_EQ(TapAt({0, 0}), Names{"Button"});
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(button.onClick.ListenerCount(), 1u);
+}
+
 TEST_F(Taps, ToggleFlipsAndReportsChanges) {
     Node& node = Box(canvas_, "Switch", {0, 0, 0}, {100, 100});
     auto& toggle = node.AddComponent<plat::Toggle>();
     std::vector<bool> changes;
-    toggle.onValueChanged.AddListener([&](bool on) { changes.push_back(on); });
+    toggle.onValueChanged.AddListener(toggle, [&](bool on) { changes.push_back(on); });
     TapAt({0, 0});
     EXPECT_TRUE(toggle.isOn());
     TapAt({0, 0});

@@ -470,9 +470,10 @@ TEST_F(Lifecycle, KeptNodesSurviveSceneChanges) {
         {"name": "Gone", "components": [{"type": "LifecycleProbe"}]}]})");
     res_.Write("SceneB.json", R"({"name": "B", "children": [{"name": "Other"}]})");
     std::vector<std::pair<std::string, std::string>> changes;
-    engine().sceneChanged.AddListener([&](const std::string& left, const std::string& entered) {
-        changes.emplace_back(left, entered);
-    });
+    engine().sceneChanged.AddListener(engine().keptRoot(),
+                                      [&](const std::string& left, const std::string& entered) {
+                                          changes.emplace_back(left, entered);
+                                      });
 
     ASSERT_TRUE(engine().LoadScene("SceneA"));
     Ref<Node> gone(engine().FindNode("Gone"));
@@ -717,6 +718,15 @@ TEST(FailingCallbacks, AreLoggedWithHookAndPathAndTheRunGoesOn) {
          [](FaultyScene& t) {
              t.box.SetActive(true);
              t.engine.input().Tap({0, 0});
+         }},
+        // Each listener of a click has a guarded call of its own, at its owner.
+        {"listener", "onClick listener failed: ", atComponent,
+         [](FaultyScene& t) {
+             t.box.SetActive(true);
+             auto& button = t.box.AddComponent<plat::Button>();
+             button.onClick.AddListener(t.failing, [&t] { t.failing.Call("listener"); });
+             button.onClick.AddListener(t.next, [&t] { t.next.Call("listener"); });
+             button.OnTap();
          }},
         {"every second", "every-second routine failed: ", atComponent,
          twoOf(

@@ -38,13 +38,10 @@ void BasePanel::OnCreate() {
 
 void BasePanel::InitBtn() {
     buttonDic = {};
-    const plat::Ref<BasePanel> self(this);
     for (plat::Button* button : node().GetComponentsInChildren<plat::Button>(true)) {
         if (!RoutesButton(*button)) continue;
         buttonDic.try_emplace(button->node().name(), button);
-        button->onClick.AddListener([self] {
-            if (self) self->OnBtnClick();
-        });
+        button->onClick.AddListener(*this, [this] { OnBtnClick(); });
     }
 }
 

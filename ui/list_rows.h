@@ -14,9 +14,10 @@
 
 // Both cell kinds: the first button on the cell or below it, with `onClick` as a
 // listener of its clicks; and that button's own press effect.
-inline plat::Ref<plat::Button> WireInnerButton(plat::Node& cell, std::function<void()> onClick) {
-    plat::Button* button = cell.GetComponentInChildren<plat::Button>(true);
-    if (button) button->onClick.AddListener(std::move(onClick));
+inline plat::Ref<plat::Button> WireInnerButton(plat::Component& cell,
+                                               std::function<void()> onClick) {
+    plat::Button* button = cell.node().GetComponentInChildren<plat::Button>(true);
+    if (button) button->onClick.AddListener(cell, std::move(onClick));
     return plat::Ref<plat::Button>(button);
 }
 inline void PressInnerButton(const plat::Ref<plat::Button>& innerBtn) {

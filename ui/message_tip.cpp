@@ -49,11 +49,11 @@ MessageTip::MessageTip(const std::string& title) {
     _textNo = Required<plat::Text>(*this, "Buttons/No/Text");
     _textOk = Required<plat::Text>(*this, "Buttons/Ok/Text");
     _title = Required<plat::Text>(*this, "Title");
-    // Capturing this is safe: a box is released only after its node is destroyed.
+    // The listeners end with the box's node, which always goes before the box.
     if (auto* ok = Required<plat::Button>(*this, "Buttons/Ok"))
-        ok->onClick.AddListener([this] { OnClickOk(); });
+        ok->onClick.AddListener(*node, [this] { OnClickOk(); });
     if (auto* no = Required<plat::Button>(*this, "Buttons/No"))
-        no->onClick.AddListener([this] { OnClickNo(); });
+        no->onClick.AddListener(*node, [this] { OnClickNo(); });
 }
 
 void MessageTip::Init(const std::string& title, const std::string& content, const std::string& ok,

@@ -20,10 +20,7 @@ void ToggleBtnSc::OnCreated() {
         plat::Log::Error("ToggleBtnSc/OnCreated()/ 节点 " + node().Path() + " 上没有开关");
         return;
     }
-    const plat::Ref<ToggleBtnSc> self(this);
-    toggle_->onValueChanged.AddListener([self](bool value) {
-        if (self) self->OnValueChanged(value);
-    });
+    toggle_->onValueChanged.AddListener(*this, [this](bool value) { OnValueChanged(value); });
 }
 
 void ToggleBtnSc::OnEnabled() {

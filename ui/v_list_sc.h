@@ -84,7 +84,7 @@ class VCellSc : public VCellParSc, public plat::TapReceiver {
 
     // For cells with an inner button; the framework never calls it.
     virtual void InitInnerBtn() {
-        innerBtn = WireInnerButton(node(), [this] { OnInnerBtnClk(); });
+        innerBtn = WireInnerButton(*this, [this] { OnInnerBtnClk(); });
     }
     virtual void OnInnerBtnClk() { PressInnerButton(innerBtn); }
     // The tap on the cell's node.

@@ -6,7 +6,7 @@
 #include "ui/list_rows.h"
 
 void CellSc::InitInnerBtn() {
-    innerBtn = WireInnerButton(node(), [this] { OnInnerBtnClk(); });
+    innerBtn = WireInnerButton(*this, [this] { OnInnerBtnClk(); });
 }
 
 void CellSc::OnInnerBtnClk() {
