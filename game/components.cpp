@@ -2,6 +2,7 @@
 
 #include "game/ad_video_screen_sc.h"
 #include "game/choose_panel.h"
+#include "game/ending_panel.h"
 #include "game/level_panel.h"
 #include "game/lvl_pic_sc.h"
 #include "game/main_sc.h"
@@ -18,6 +19,8 @@ void RegisterGameComponents() {
     plat::RegisterComponent<AdVideoScreenSc>();
     plat::RegisterComponent<ChoosePanel>();
     plat::RegisterComponent<LvlCellSc>();
+    plat::RegisterComponent<EndingPanel>();
+    plat::RegisterComponent<EndingCellSc>();
     plat::RegisterComponent<LevelPanel>();
     plat::RegisterComponent<CirclePreSc>();
     plat::RegisterComponent<LvlPicSc>();

@@ -9,6 +9,7 @@
 #include "data/levels.h"
 #include "data/save_data.h"
 #include "framework/some_ex_fun.h"
+#include "game/ending_panel.h"
 #include "game/game_sound.h"
 #include "game/level_bests.h"
 #include "game/lvl_pic_sc.h"
@@ -170,7 +171,13 @@ void LevelPanel::PassLvl() {
     if (currLvlNum > levels::MAX_LVL_NUM) {
         OnExit();
         UIMgr::Ins().ShowPanel<StartPanel>();
-        if (StartPanel* title = UIMgr::GU<StartPanel>()) title->ShowEnding();
+        // The ending first; its button leaves it for the title's toast.
+        if (EndingPanel* ending = UIMgr::GU<EndingPanel>()) {
+            ending->setToastOnLeave(true);
+            UIMgr::Ins().ShowPanel<EndingPanel>();
+        } else if (StartPanel* title = UIMgr::GU<StartPanel>()) {
+            title->ShowEnding();
+        }
         return;
     }
     EnterNext();

@@ -4,6 +4,7 @@
 #include "data/save_data.h"
 #include "framework/some_utils.h"
 #include "game/choose_panel.h"
+#include "game/ending_panel.h"
 #include "game/game_sound.h"
 #include "game/level_bests.h"
 #include "game/level_panel.h"
@@ -59,6 +60,7 @@ void StartPanel::OnEnter() {
     if (plat::Text* total = node().GetComponentAt<plat::Text>(TOTAL_STARS_TXT))
         total->SetText(std::to_string(LevelBests::Ins().TotalStars()) + "/" +
                        std::to_string(levels::MAX_LVL_NUM * LevelBests::MAX_STARS));
+    if (plat::Node* ending = node().Find(ENDING_BTN)) ending->SetActive(EndingPanel::Earned());
 }
 
 void StartPanel::OnBtnClick() {
@@ -70,6 +72,9 @@ void StartPanel::OnBtnClick() {
                 SaveData::Ins().maxLvl, [] { UIMgr::Ins().ShowPanel<LevelPanel>(); }, nullptr);
     } else if (clicked == "ChooseBtn") {
         if (ChoosePanel* chooser = UIMgr::GU<ChoosePanel>()) chooser->PopUp();
+    } else if (clicked == ENDING_BTN) {
+        if (EndingPanel* ending = UIMgr::GU<EndingPanel>()) ending->setToastOnLeave(false);
+        UIMgr::Ins().ShowPanel<EndingPanel>();
     }
 }
 

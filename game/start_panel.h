@@ -14,10 +14,12 @@ class StartPanel : public BasePanel {
     static constexpr const char* SOUND_OFF_SPRITE = "Vantle/Sprites/BtnGreySmall";
     static inline const std::string ENDING_TIP = "恭喜你通关全部关卡！";
     static constexpr const char* TOTAL_STARS_TXT = "TotalStars/TotalStarsTxt";
+    static constexpr const char* ENDING_BTN = "EndingBtn";  // the ending again, once earned
 
     // Sets the switch from the stored state and wires it to the game's sound.
     void OnCreate() override;
-    // Also shows the total of the best stars, out of all there are.
+    // Also shows the total of the best stars, out of all there are, and the
+    // ending's button once it is earned.
     void OnEnter() override;
     void OnBtnClick() override;
     // The toast of a finished game; the level panel calls it once the last level is passed.

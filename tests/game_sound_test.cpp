@@ -244,6 +244,8 @@ TEST_F(GameSoundTest, TheEndingToastFollowsTheLastLevelOnly) {
         FindAllSpots(lvl);
         TapAndSettle(kPass + "/NextBtn");
         const bool last = lvl == 10;
+        // The ending screen comes first; its button leads to the toast.
+        if (last) TapAndSettle("Canvas/UINormal/EndingPanel/BackBtn");
         EXPECT_EQ(Active(kStart) && !Active(kLevel), last);
         EXPECT_EQ(Toasts(), last ? std::vector<std::string>{StartPanel::ENDING_TIP}
                                  : std::vector<std::string>{});

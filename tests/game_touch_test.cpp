@@ -10,6 +10,7 @@
 #include "app/script.h"
 #include "case_names.h"
 #include "game/ad_video_screen_sc.h"
+#include "game/ending_panel.h"
 #include "game/game_sound.h"
 #include "game/level_panel.h"
 #include "game/lvl_pic_sc.h"
@@ -534,6 +535,16 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_TRUE(t.Active(kTip));
                                    EXPECT_EQ(t.TextAt(kTip + "/TitleTxt"), "错误");
                                    EXPECT_FALSE(t.host()->quitRequested());
+                               }},
+                      BackCase{"Ending",
+                               [](BackKey& t) {
+                                   UIMgr::Ins().ShowPanel<EndingPanel>();
+                                   t.Settle();
+                                   ASSERT_TRUE(t.Active("Canvas/UINormal/EndingPanel"));
+                               },
+                               [](BackKey& t) {
+                                   EXPECT_FALSE(t.Active("Canvas/UINormal/EndingPanel"));
+                                   ExpectTitleOnly(t);
                                }},
                       BackCase{"PassDialogGoesOnAsItsNextButton", PassLevel1,
                                [](BackKey& t) {

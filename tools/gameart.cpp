@@ -142,6 +142,10 @@ std::vector<Art> Pictures() {
                        "<circle cx='196' cy='78' r='16' fill='#FFC83D'/>"
                        "<rect x='55' y='40' width='180' height='130' rx='12' fill='none' "
                        "stroke='#E0B070' stroke-width='3'/>"});
+    // A line of the ending's list: a level and its stars.
+    art.push_back({"LvlRow", 460, 140,
+                   "<rect x='4' y='4' width='452' height='132' rx='30' fill='#FFF6E6' "
+                   "stroke='#F2A949' stroke-width='6'/>"});
     art.push_back({"LvlCellShade", 290, 300,
                    "<rect x='5' y='5' width='280' height='290' rx='34' fill='#3E4656' "
                    "fill-opacity='0.62'/>"});
