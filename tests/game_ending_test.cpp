@@ -64,10 +64,14 @@ TEST_F(EndingTest, TheLastLevelLeadsToTheEndingAndItsButtonToTheTitlesToast) {
     std::vector<int> stars(kLast, 0);
     stars[kLast - 1] = 2;
     ExpectRows(stars);
-    // The celebration moves while the ending is up.
-    const float before = Find(kEnding + "/" + EndingPanel::CELEBRATION)->localScale().x;
-    Advance(EndingPanel::SWAY_SECONDS / 4, 1.0 / 16);
-    EXPECT_NE(Find(kEnding + "/" + EndingPanel::CELEBRATION)->localScale().x, before);
+    // The celebration keeps moving while the ending is up.
+    auto scale = [this] { return Find(kEnding + "/" + EndingPanel::CELEBRATION)->localScale().x; };
+    for (int swing = 0; swing < 3; ++swing) {
+        Advance(EndingPanel::SWAY_SECONDS, 1.0 / 16);
+        const float before = scale();
+        Advance(EndingPanel::SWAY_SECONDS / 4, 1.0 / 16);
+        EXPECT_NE(scale(), before) << "swing " << swing;
+    }
 
     TapAndSettle(kEnding + "/" + EndingPanel::BACK_BTN);
     EXPECT_FALSE(Active(kEnding));
@@ -94,6 +98,11 @@ TEST_F(EndingTest, TheTitleShowsItAgainOnceEarned) {
     EXPECT_FALSE(Active(kEnding));
     EXPECT_TRUE(Active(kStart));
     EXPECT_TRUE(Toasts().empty()) << "seen again: no toast";
+    // Again, after a panel made later than the ending: still over everything.
+    TapAndSettle(kStart + "/ChooseBtn");
+    TapAndSettle(kChooser + "/CloseBtn");
+    TapAndSettle(kEndingBtn);
+    EXPECT_EQ(Find("Canvas/UINormal")->Children().back(), Find(kEnding));
 
     // Without the last level's best there is nothing to see again.
     bests.erase(std::to_string(kLast));
