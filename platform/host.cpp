@@ -159,6 +159,8 @@ void Host::WaitForWork() {
     // timed work. The cap only bounds the cost of a wake-up source that was missed.
     const double wait =
         std::min({due - now, kLongestSleepSeconds, runUntil_ - Time::MonotonicSeconds()});
+    ++stats_.framesAfterSleep;
+    stats_.lastSleepLimitSeconds = std::max(wait, 0.0);
     if (wait <= 0) return;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(wait * 1000)))) HandleEvent(event);

@@ -24,6 +24,10 @@ struct FrameStats {
     long long framesRun = 0;    // engine steps
     long long framesDrawn = 0;  // drawn frames, screenshots included
     double drawSeconds = 0;     // real time spent drawing and presenting them
+    // Window: frames that first slept (nothing moved), however soon the sleep ended, and the
+    // longest the last sleep could have lasted (seconds: until the next timed work, or the cap).
+    long long framesAfterSleep = 0;
+    double lastSleepLimitSeconds = 0;
 };
 
 // The process's peak resident memory in bytes (VmHWM); 0, with a log line, where unknown.

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +11,13 @@
 #include "data/network_time.h"
 #include "data/time_helper.h"
 #include "data_test_support.h"
+#include "platform/engine.h"
+#include "platform/host.h"
 #include "platform/local_clock.h"
 #include "platform/log.h"
 #include "platform/sntp_responder.h"
 #include "platform/time.h"
+#include "temp_folder.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -263,6 +267,25 @@ TEST_F(NetworkTimeTest, OutcomeWaitsForTheMainThread) {
     EXPECT_FALSE(clock.querying());
     EXPECT_FALSE(clock.DeliverAnswer()) << "one outcome, taken once";
     EXPECT_EQ(calls.size(), 1u);
+}
+
+// A window asleep with nothing to do takes the outcome as soon as it is in: the query's
+// thread leaves a wake-up in SDL's queue, which ends the sleep.
+TEST_F(NetworkTimeTest, TheOutcomeWakesTheFrameLoop) {
+    testsupport::TempFolder res;
+    plat::Engine engine(res.root(), true);
+    plat::Host host(engine, plat::Host::Mode::Headless);
+    const auto wakeUpsQueued = [] {
+        SDL_Event seen[8];
+        return SDL_PeepEvents(seen, 8, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT);
+    };
+    host.RunFrame();  // takes any wake-up from before
+    ASSERT_EQ(wakeUpsQueued(), 0);
+    clock.GetNetworkTime();
+    ASSERT_TRUE(clock.WaitForAnswer(30));
+    EXPECT_EQ(wakeUpsQueued(), 1);
+    EXPECT_TRUE(clock.DeliverAnswer());
+    EXPECT_EQ(calls, std::vector<std::string>{"succ"});
 }
 
 // A silent server: nothing to take before the time-out, which is the query's own.

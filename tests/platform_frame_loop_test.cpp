@@ -11,9 +11,11 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "case_names.h"
 #include "engine_test_support.h"
+#include "platform/ad_sdk.h"
 #include "platform/host.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -204,35 +206,119 @@ TEST_F(WindowLoop, AStillSceneIsDrawnOnceAndTheLoopSleeps) {
 
 TEST_F(WindowLoop, FramesRunWhileATweenMovesAndStopAfterIt) {
     host_.RunFrame();
-    plat::tween::LocalMoveX(*box_, 300, 0.3f);
+    plat::tween::LocalMoveX(*box_, 300, 1.0f);  // longer than the run: moving throughout
     host_.RunFor(0.3);
     const plat::FrameStats moving = host_.frameStats();
-    EXPECT_GE(moving.framesDrawn, 8) << "about 18 frames at 60 a second";
-    host_.RunFor(0.5);
-    EXPECT_LE(host_.frameStats().framesDrawn, moving.framesDrawn + 2);
+    EXPECT_EQ(moving.framesAfterSleep, 0) << "no sleep while it moves";
+    EXPECT_GE(moving.framesDrawn, moving.framesRun - 1) << "every frame it moves is drawn";
+    EXPECT_LE(moving.framesRun, 1 + 20) << "at most 60 frames a second";
+    for (int i = 0; i < 10000 && box_->localPosition().x != 300; ++i) host_.RunFrame();
     EXPECT_FLOAT_EQ(box_->localPosition().x, 300);
+    plat::WakeMainLoop();  // a sleep ends at once
+    host_.RunFrame();
+    EXPECT_GT(host_.frameStats().framesAfterSleep, 0) << "asleep once it is over";
 }
 
-TEST_F(WindowLoop, WorkFromAnotherThreadOrATimeWakesTheSleep) {
-    host_.RunFor(0.2);  // asleep from here
+// How many wake-ups wait in SDL's queue for the loop.
+int WakeUpsQueued() {
+    SDL_Event seen[8];
+    return SDL_PeepEvents(seen, 8, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT);
+}
+
+// --- a window on the manual clock: what the loop decides, not how long it takes ---
+
+class SleepingWindow : public ::testing::Test {
+  protected:
+    SleepingWindow() {
+        Node& box = engine_.sceneRoot().AddChild("Box");
+        box.SetSize({200, 200});
+        box.AddComponent<plat::Image>().SetColor({0.2f, 0.6f, 0.9f, 1});
+        box_ = &box;
+        engine_.AddPreFrameService([this] { steps_.push_back(plat::Time::unscaledDeltaTime()); });
+        host_.RunFrame();  // the first frame draws; nothing moves from here
+        dispatcher().Clear();
+    }
+    ~SleepingWindow() override { dispatcher().Clear(); }
+    static plat::adsdk::MainThreadDispatcher& dispatcher() {
+        return plat::adsdk::MainThreadDispatcher::Instance();
+    }
+    // A frame whose sleep, if it sleeps, ends at once: no test waits for real time.
+    void RunFrameWoken() {
+        plat::WakeMainLoop();
+        host_.RunFrame();
+    }
+    const plat::FrameStats& stats() const { return host_.frameStats(); }
+
+    plat::Engine engine_{SPOTDIFF_SOURCE_DIR "/res", true};
+    plat::Host host_{engine_, plat::Host::Mode::Window};
+    Node* box_ = nullptr;
+    std::vector<float> steps_;  // each frame's real step
+};
+
+TEST_F(SleepingWindow, AChangeMadeBetweenFramesIsDrawnOnTheNextFrameWithoutASleep) {
+    RunFrameWoken();
+    ASSERT_EQ(stats().framesAfterSleep, 1) << "a still scene sleeps";
+    ASSERT_EQ(stats().framesDrawn, 1);
+    box_->SetLocalPosition({50, 0, 0});
+    RunFrameWoken();
+    EXPECT_EQ(stats().framesDrawn, 2);
+    EXPECT_EQ(stats().framesAfterSleep, 1) << "drawn at once, not after a sleep";
+}
+
+TEST_F(SleepingWindow, TheFirstFrameAfterASleepStepsByOneFrameNotByTheTimeSlept) {
+    RunFrameWoken();
+    ASSERT_EQ(stats().framesAfterSleep, 1);
+    EXPECT_FLOAT_EQ(steps_.back(), static_cast<float>(plat::Host::kFrameSeconds));
+}
+
+TEST_F(SleepingWindow, WorkFromAnotherThreadWakesTheSleep) {
     std::atomic<bool> posted = false;
     bool seen = false;
     engine_.AddPreFrameService([&] { seen = seen || posted; });
-    std::thread other([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::thread([&] {
         posted = true;
         plat::WakeMainLoop();
-    });
-    const double start = Now();
-    while (!seen && Now() - start < 3) host_.RunFrame();
-    other.join();
+    }).join();
+    EXPECT_EQ(WakeUpsQueued(), 1) << "what ends the sleep";
+    host_.RunFrame();
     EXPECT_TRUE(seen);
-    EXPECT_LT(Now() - start, 0.7) << "woken, not the longest sleep";
+    EXPECT_EQ(WakeUpsQueued(), 0);
+}
 
-    const double timed = Now();
+TEST_F(SleepingWindow, TimedWorkEndsTheSleepWhenItIsDue) {
     plat::WakeMainLoopAt(plat::Time::realtimeSinceStartup() + 0.3);
-    host_.RunFrame();  // sleeps until the time asked for
-    EXPECT_NEAR(Now() - timed, 0.3, 0.15);
+    RunFrameWoken();
+    EXPECT_EQ(stats().framesAfterSleep, 1);
+    EXPECT_NEAR(stats().lastSleepLimitSeconds, 0.3, 1e-9);
+    RunFrameWoken();
+    EXPECT_DOUBLE_EQ(stats().lastSleepLimitSeconds, plat::Host::kLongestSleepSeconds)
+        << "asked for once, then forgotten";
+}
+
+// The ad SDK's delayed actions (a video's close after its length) run on time, not when the
+// longest sleep happens to end.
+TEST_F(SleepingWindow, ADelayedActionOfTheAdSdkEndsTheSleepWhenItIsDue) {
+    bool ran = false;
+    double due = std::numeric_limits<double>::infinity();
+    int framesOffTime = 0;
+    engine_.AddPreFrameService([] { dispatcher().Drain(); });
+    engine_.AddPreFrameService([&] {  // the action runs on the first frame of its time
+        if (ran != (plat::Time::realtimeSinceStartup() >= due)) ++framesOffTime;
+    });
+    dispatcher().Post([&] { ran = true; }, 0.25f);
+    EXPECT_EQ(WakeUpsQueued(), 1) << "a post wakes the loop";
+    RunFrameWoken();  // takes it: due a quarter of a second from now
+    due = plat::Time::realtimeSinceStartup() + 0.25;
+    for (int frame = 1; !ran && frame < 100; ++frame) {
+        const double left = due - plat::Time::realtimeSinceStartup();
+        const long long sleptBefore = stats().framesAfterSleep;
+        RunFrameWoken();
+        if (stats().framesAfterSleep > sleptBefore) {  // within a frame of it, no sleep
+            ASSERT_NEAR(stats().lastSleepLimitSeconds, left, 1e-9) << "frame " << frame;
+        }
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(framesOffTime, 0);
 }
 
 // A detached worker (the time query) may wake the loop while a host shuts SDL down.
@@ -258,21 +344,17 @@ TEST(WakeMainLoop, ManyWakeUpsBetweenFramesQueueOneAndAPostAfterTheFrameQueuesAg
     testsupport::TempResourceFolder res;
     plat::Engine engine(res.root(), true);
     plat::Host host(engine, plat::Host::Mode::Headless);
-    const auto wakeUpsQueued = [] {
-        SDL_Event seen[8];
-        return SDL_PeepEvents(seen, 8, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT);
-    };
     const auto wakeFromAThread = [](int times) {
         std::thread([times] {
             for (int i = 0; i < times; ++i) plat::WakeMainLoop();
         }).join();
     };
     wakeFromAThread(70000);  // more than SDL's queue holds
-    EXPECT_EQ(wakeUpsQueued(), 1);
+    EXPECT_EQ(WakeUpsQueued(), 1);
     host.RunFrame();
-    EXPECT_EQ(wakeUpsQueued(), 0);
+    EXPECT_EQ(WakeUpsQueued(), 0);
     wakeFromAThread(1);
-    EXPECT_EQ(wakeUpsQueued(), 1) << "work posted after the frame took the wake-up wakes it again";
+    EXPECT_EQ(WakeUpsQueued(), 1) << "work posted after the frame took the wake-up wakes it again";
 }
 
 }  // namespace
