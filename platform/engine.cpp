@@ -105,16 +105,47 @@ void Engine::KeepAcrossScenes(Node& node) {
 bool Engine::LoadScene(const std::string& resourcePath) {
     auto prefab = resources_->LoadPrefab(resourcePath);
     if (!prefab) return false;
-    // Handles: a node's destruction may destroy a later one.
-    std::vector<Ref<Node>> leaving;
-    for (Node* n : sceneRoot_->Children()) leaving.emplace_back(n);
-    for (const auto& ref : leaving)
-        if (Node* n = ref.get()) DestroyNodeNow(*n);
-    const std::string left = sceneName_;
-    sceneName_ = resourcePath;
-    resources_->InstantiateChildren(*prefab, *sceneRoot_);
-    sceneChanged.Invoke(left, sceneName_);
+    if (loadingScene_) {
+        pendingScenes_.push_back(std::move(prefab));
+        return true;
+    }
+    struct Loading {
+        Engine& engine;
+        explicit Loading(Engine& e) : engine(e) { engine.loadingScene_ = true; }
+        ~Loading() {
+            engine.loadingScene_ = false;
+            engine.pendingScenes_.clear();
+        }
+    } loading(*this);
+    ReplaceScene(*prefab);
+    while (!pendingScenes_.empty()) {
+        const auto next = std::move(pendingScenes_.front());
+        pendingScenes_.pop_front();
+        ReplaceScene(*next);
+    }
     return true;
+}
+
+void Engine::ReplaceScene(const Prefab& prefab) {
+    // Round after round: a teardown callback may add top nodes, which leave as well.
+    // What a callback keeps is under keptRoot by then and is passed over.
+    constexpr int kMaxRounds = 100;
+    for (int round = 0; sceneRoot_->childCount() > 0; ++round) {
+        if (round == kMaxRounds) {
+            Log::Error("engine: leaving scene " + sceneName_ + ": its teardown keeps adding " +
+                       "nodes; " + std::to_string(sceneRoot_->childCount()) + " stay");
+            break;
+        }
+        // Handles: a node's destruction may destroy a later one.
+        std::vector<Ref<Node>> leaving;
+        for (Node* n : sceneRoot_->Children()) leaving.emplace_back(n);
+        for (const auto& ref : leaving)
+            if (Node* n = ref.get(); n && n->parent() == sceneRoot_.get()) DestroyNodeNow(*n);
+    }
+    const std::string left = sceneName_;
+    sceneName_ = prefab.path;
+    resources_->InstantiateChildren(prefab, *sceneRoot_);
+    sceneChanged.Invoke(left, sceneName_);
 }
 
 void Engine::AddPreFrameService(std::function<void()> service) {

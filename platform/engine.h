@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene and runs one frame at a time. One engine exists at a
 // time; Engine::Get() reaches it from anywhere on the main thread.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ class TweenMgr;
 class Input;
 class Resources;
 class PoolRegistry;
+struct Prefab;
 
 class Engine {
   public:
@@ -43,7 +45,12 @@ class Engine {
     // Keeps a top-level node alive across scene changes.
     void KeepAcrossScenes(Node& node);
 
-    // Replaces the active scene with a node-tree resource; fires sceneChanged.
+    // Replaces the active scene with a node-tree resource and fires sceneChanged;
+    // false, keeping the scene, when the resource is missing or malformed. Every top
+    // node leaves, those added by the leaving scene's teardown callbacks too, unless
+    // it is kept (KeepAcrossScenes, from a teardown callback as well). A load asked
+    // for while one runs (from a teardown, a creation or a sceneChanged listener) is
+    // queued: true at once, and it runs when the running one has entered its scene.
     bool LoadScene(const std::string& resourcePath);
     Event<const std::string&, const std::string&> sceneChanged{
         "sceneChanged listener failed: "};  // (left, entered)
@@ -102,6 +109,8 @@ class Engine {
         std::function<bool()> step;
         double nextSecond = 0;
     };
+    // Tears the scene down and builds the prefab's in its place.
+    void ReplaceScene(const Prefab& prefab);
     void RunFrameCalls();
     void RunRoutines();
     void FlushDestroyQueue();
@@ -111,6 +120,8 @@ class Engine {
     std::unique_ptr<Node> sceneRoot_;
     std::unique_ptr<Node> keptRoot_;
     std::string sceneName_;
+    bool loadingScene_ = false;
+    std::deque<std::shared_ptr<const Prefab>> pendingScenes_;  // loads asked for during one
     std::vector<Ref<Component>> liveComponents_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::function<void()>> preFrameServices_;

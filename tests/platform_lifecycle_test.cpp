@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -495,6 +496,107 @@ TEST_F(Lifecycle, KeptNodesSurviveSceneChanges) {
     EXPECT_NE(engine().FindNode("Other"), nullptr) << "a failed load keeps the scene";
 }
 
+// Leaving a scene from inside its own teardown: whatever the callbacks of the leaving
+// scene ask for, only what was kept survives, and a second load waits its turn.
+TEST_F(Lifecycle, NodesAddedDuringTeardownLeaveWithTheScene) {
+    for (const std::string event : {"disabled", "destroyed"}) {
+        SCOPED_TRACE(event);
+        Probe(scene().AddChild("A"), "A").hook = [this, event](LifecycleProbe&,
+                                                               const std::string& e) {
+            if (e != event) return;
+            Probe(scene().AddChild("Latecomer"), "Latecomer");
+            engine().KeepAcrossScenes(scene().AddChild("KeptLatecomer"));
+        };
+        res_.Write("Next.json", R"({"name": "Next", "children": [{"name": "Other"}]})");
+        Take();
+        ASSERT_TRUE(engine().LoadScene("Next"));
+        EXPECT_EQ(engine().FindNode("Latecomer"), nullptr);
+        ASSERT_EQ(scene().childCount(), 1u);
+        EXPECT_EQ(scene().child(0)->name(), "Other");
+        Events latecomer;
+        for (const std::string& e : Take())
+            if (e.starts_with("Latecomer:")) latecomer.push_back(e);
+        EXPECT_EQ(latecomer, (Events{"Latecomer:created", "Latecomer:enabled", "Latecomer:disabled",
+                                     "Latecomer:destroyed"}));
+        Node* kept = engine().FindNode("KeptLatecomer");
+        ASSERT_NE(kept, nullptr) << "kept, it stays";
+        EXPECT_EQ(kept->parent(), &engine().keptRoot());
+        kept->DestroyImmediate();
+    }
+}
+
+TEST_F(Lifecycle, AKeepAskedForDuringTeardownIsHonoured) {
+    Probe(scene().AddChild("A"), "A").hook = [this](LifecycleProbe&, const std::string& e) {
+        if (e == "destroyed") engine().KeepAcrossScenes(*engine().FindByPath("B/Inner"));
+    };
+    Probe(scene().AddChild("B").AddChild("Inner"), "B");
+    res_.Write("Next.json", R"({"name": "Next", "children": [{"name": "Other"}]})");
+    Take();
+    ASSERT_TRUE(engine().LoadScene("Next"));
+    EXPECT_EQ(Take(), (Events{"A:disabled", "A:destroyed"}));
+    Node* kept = engine().FindByPath("B/Inner");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->parent()->parent(), &engine().keptRoot());
+    ASSERT_EQ(scene().childCount(), 1u);
+    EXPECT_EQ(scene().child(0)->name(), "Other");
+}
+
+TEST_F(Lifecycle, ALoadAskedForDuringALoadRunsAfterIt) {
+    res_.Write("Next.json", R"({"name": "Next", "children": [{"name": "Middle",
+        "components": [{"type": "LifecycleProbe"}]}]})");
+    res_.Write("Last.json", R"({"name": "Last", "children": [{"name": "End"}]})");
+    std::vector<std::pair<std::string, std::string>> changes;
+    engine().sceneChanged.AddListener(engine().keptRoot(),
+                                      [&](const std::string& left, const std::string& entered) {
+                                          changes.emplace_back(left, entered);
+                                      });
+    bool askFromTheEnteredScene = false;
+    engine().sceneChanged.AddListener(engine().keptRoot(),
+                                      [&](const std::string&, const std::string& entered) {
+                                          if (entered == "Next" && askFromTheEnteredScene) {
+                                              EXPECT_TRUE(engine().LoadScene("Last"));
+                                          }
+                                      });
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;  // makes the load of Next ask for Last
+    };
+    const Case cases[] = {
+        {"from the leaving scene's teardown",
+         [&] {
+             Probe(scene().AddChild("A"), "A").hook = [&](LifecycleProbe&, const std::string& e) {
+                 if (e == "destroyed") {
+                     EXPECT_TRUE(engine().LoadScene("Last"));
+                 }
+             };
+         }},
+        {"from the entered scene's creation", [&] { askFromTheEnteredScene = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        changes.clear();
+        const std::string start = engine().sceneName();
+        ASSERT_TRUE(engine().LoadScene("Next"));
+        askFromTheEnteredScene = false;
+        EXPECT_EQ(engine().sceneName(), "Last");
+        ASSERT_EQ(scene().childCount(), 1u);
+        EXPECT_EQ(scene().child(0)->name(), "End");
+        EXPECT_EQ(changes, (std::vector<std::pair<std::string, std::string>>{{start, "Next"},
+                                                                             {"Next", "Last"}}));
+    }
+    // Asked for during a load, a missing scene fails at once and the load goes on.
+    Probe(scene().AddChild("A"), "A").hook = [&](LifecycleProbe&, const std::string& e) {
+        if (e == "destroyed") {
+            EXPECT_FALSE(engine().LoadScene("Missing"));
+        }
+    };
+    plat::LogCapture log;
+    ASSERT_TRUE(engine().LoadScene("Next"));
+    EXPECT_EQ(engine().sceneName(), "Next");
+    EXPECT_TRUE(log.Contains("Missing"));
+}
+
 // ---------------- application notifications ----------------
 
 TEST_F(Lifecycle, PauseResumeAndQuitReachEveryLiveComponent) {
@@ -588,6 +690,22 @@ TEST_F(Lifecycle, StepRoutineRunsEveryFrameUntilDoneOrOwnerGone) {
     secondNode.DestroyImmediate();
     Frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"third"}));
+}
+
+TEST_F(Lifecycle, AThrowingStepRoutineRunsOnceIsLoggedOnceAndEnds) {
+    LifecycleProbe& owner = Probe(scene().AddChild("Owner"));
+    int runs = 0;
+    engine().StartStepRoutine(owner, [&]() -> bool {
+        ++runs;
+        throw std::runtime_error("step broke");
+    });
+    plat::LogCapture log;
+    Frames(3);
+    EXPECT_EQ(runs, 1);
+    int lines = 0;
+    for (const std::string& text : log.Texts())
+        lines += text.find("step broke") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(Lifecycle, RoutinesStartedInsideRoutinesKeepTheOrder) {

@@ -2,6 +2,7 @@
 // folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -256,6 +257,23 @@ TEST_F(Resources, MissingResourceIsNullWithAClearError) {
     EXPECT_TRUE(log.Contains("resource not found: Nope/Table"));
     EXPECT_EQ(scene().childCount(), 0u);
     for (const auto& line : log.Lines()) EXPECT_EQ(line.level, plat::LogLevel::Error);
+}
+
+TEST_F(Resources, APrefabIsReadOnceAndAFailedReadIsTriedAgain) {
+    const std::string file = res_.Write("Items/Box.json", R"({"name": "First"})");
+    const auto first = resources().LoadPrefab("Items/Box");
+    ASSERT_NE(first, nullptr);
+    res_.Write("Items/Box.json", R"({"name": "Second"})");
+    EXPECT_EQ(resources().LoadPrefab("Items/Box"), first);
+    std::filesystem::remove(file);
+    Node* built = resources().Instantiate("Items/Box", scene());
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->name(), "First") << "the file as it was first read";
+
+    plat::LogCapture log;
+    EXPECT_EQ(resources().LoadPrefab("Items/Late"), nullptr);
+    res_.Write("Items/Late.json", R"({"name": "Late"})");
+    EXPECT_NE(resources().LoadPrefab("Items/Late"), nullptr);
 }
 
 TEST_F(Resources, MalformedResourceIsNullWithAnError) {

@@ -4,6 +4,7 @@
 # The build goes to $FUZZ_BUILD (default build-fuzz). New inputs gather in
 # $FUZZ_BUILD/corpus/NAME, crashes in $FUZZ_BUILD/crashes/NAME; the committed
 # seeds in tests/fuzz/corpus are only read. A summary line per target at the end.
+# $FUZZ_FLAGS adds libFuzzer flags to every run (FUZZ_FLAGS=-max_len=1048576).
 set -eu
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:?usage: tools/fuzz.sh SECONDS [NAME...]}"
@@ -22,8 +23,9 @@ cmake --build "$BUILD" -j "$JOBS" --target $TARGETS
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 for name in $NAMES; do
   mkdir -p "$BUILD/corpus/$name" "$BUILD/crashes/$name"
+  # shellcheck disable=SC2086
   "$BUILD/tests/fuzz/fuzz_$name" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$BUILD/crashes/$name/" \
+    -print_final_stats=1 -artifact_prefix="$BUILD/crashes/$name/" ${FUZZ_FLAGS:-} \
     "$BUILD/corpus/$name" "tests/fuzz/corpus/$name" >"$BUILD/fuzz-$name.log" 2>&1 &
 done
 status=0
