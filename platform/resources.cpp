@@ -38,25 +38,53 @@ const nlohmann::json* ListAt(const nlohmann::json& tree, const char* key) {
     return &*it;
 }
 
-// How many levels the nodes of a tree nest, counted without recursion.
-std::size_t Levels(const nlohmann::json& tree) {
-    std::size_t deepest = 0;
-    std::vector<std::pair<const nlohmann::json*, std::size_t>> todo{{&tree, 1}};
+// How deep the nodes of a tree nest, and the values of any one node's settings (its
+// keys but "children"), counted without recursion. Copying or comparing a value
+// recurses once per level of it, so a deep one would run out of stack.
+struct Nesting {
+    std::size_t nodes = 0;
+    std::size_t values = 0;
+};
+Nesting NestingOf(const nlohmann::json& tree) {
+    Nesting deepest;
+    struct Todo {
+        const nlohmann::json* json;
+        std::size_t nodeLevel;
+        std::size_t valueLevel;  // 0: the json is a node
+    };
+    std::vector<Todo> todo{{&tree, 1, 0}};
     while (!todo.empty()) {
-        const auto [node, level] = todo.back();
+        const Todo t = todo.back();
         todo.pop_back();
-        deepest = std::max(deepest, level);
-        if (!node->is_object()) continue;
-        if (const auto it = node->find("children"); it != node->end() && it->is_array())
-            for (const auto& child : *it) todo.emplace_back(&child, level + 1);
+        if (t.valueLevel == 0) {
+            deepest.nodes = std::max(deepest.nodes, t.nodeLevel);
+            if (!t.json->is_object()) {
+                todo.push_back({t.json, t.nodeLevel, 1});
+                continue;
+            }
+            for (auto it = t.json->begin(); it != t.json->end(); ++it) {
+                if (it.key() == "children" && it->is_array())
+                    for (const auto& child : *it) todo.push_back({&child, t.nodeLevel + 1, 0});
+                else
+                    todo.push_back({&*it, t.nodeLevel, 1});
+            }
+            continue;
+        }
+        deepest.values = std::max(deepest.values, t.valueLevel);
+        if (t.json->is_structured())
+            for (const auto& value : *t.json)
+                todo.push_back({&value, t.nodeLevel, t.valueLevel + 1});
     }
     return deepest;
 }
 
 void CheckDepth(const nlohmann::json& tree) {
-    if (Levels(tree) > Resources::kMaxDepth)
-        throw std::runtime_error("nodes nest deeper than " + std::to_string(Resources::kMaxDepth) +
-                                 " levels");
+    const Nesting nesting = NestingOf(tree);
+    const std::string limit = std::to_string(Resources::kMaxDepth) + " levels";
+    if (nesting.nodes > Resources::kMaxDepth)
+        throw std::runtime_error("nodes nest deeper than " + limit);
+    if (nesting.values > Resources::kMaxDepth)
+        throw std::runtime_error("a node's settings nest deeper than " + limit);
 }
 
 // One node with its components, without its children.

@@ -5,7 +5,8 @@
 // A node tree is JSON: {"name", "active", "pos": [x,y,z], "scale": [x,y,z],
 // "size": [w,h], "components": [{"type": "Image", "enabled": true, ...settings}],
 // "children": [...]}. Every key but "name" (and a component's "type") is optional.
-// Nodes nest at most kMaxDepth levels: a deeper tree is malformed.
+// Nodes nest at most kMaxDepth levels, and so do the values of one node's settings
+// (lists in lists...): a deeper tree is malformed.
 #include <functional>
 #include <map>
 #include <memory>

@@ -87,6 +87,38 @@ TEST_F(Trees, ResourcesNestAtMost256Levels) {
     }
     EXPECT_EQ(scene().childCount(), 0u);
 
+    // So do the values of one node's settings, wherever they are.
+    struct ValueCase {
+        const char* what;
+        std::string text;
+        bool loads;
+    };
+    auto lists = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    const ValueCase values[] = {
+        {"256 in a component",
+         R"({"name": "R", "components": [{"type": "Image", "x": )" + lists(254) + "}]}", true},
+        {"257 in a component",
+         R"({"name": "R", "components": [{"type": "Image", "x": )" + lists(255) + "}]}", false},
+        {"a pool's items",
+         R"({"name": "R", "components": [{"type": "ObjectPool", "items": )" + lists(100000) + "}]}",
+         false},
+        {"a deep node's key",
+         ChainText(200).insert(ChainText(200).rfind("\"children\""), "\"x\": " + lists(257) + ", "),
+         false},
+        {"lists for children", R"({"name": "R", "children": )" + lists(100000) + "}", false},
+    };
+    for (const ValueCase& c : values) {
+        res_.Write(std::string("Values/") + c.what + ".json", c.text);
+        plat::LogCapture log;
+        Node* built = resources().Instantiate(std::string("Values/") + c.what, scene());
+        EXPECT_EQ(built != nullptr, c.loads) << c.what;
+        if (built) built->DestroyImmediate();
+        if (!c.loads) {
+            EXPECT_TRUE(log.Contains(std::string("resource malformed: Values/") + c.what + ": "))
+                << c.what;
+        }
+    }
+
     // A tree handed over in code is held to the same limit.
     const nlohmann::json deep = nlohmann::json::parse(ChainText(300));
     EXPECT_THROW(plat::Resources::Build(deep, "code"), std::runtime_error);
