@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/script.h"
@@ -243,6 +244,110 @@ TEST_F(TouchTest, ADoubleTapWhenZoomedReturnsToOneX) {
     input().Tap(oneX);
     EXPECT_EQ(Counter(), "1/3");
     EXPECT_TRUE(MissMarks().empty());
+}
+
+// Zoomed, only two taps close in time and place are a double tap: it returns to 1x and is
+// no miss. Any other tap is a miss, and a third quick tap starts a new pair.
+TEST_F(TouchTest, ADoubleTapIsTwoTapsCloseInTimeAndPlace) {
+    static_assert(plat::Input::kDoubleTapSeconds + 0.05 < PicZoomSc::MISS_MARK_TIME,
+                  "a late second tap still sees the first one's mark");
+    const Vec2 centre = Centre(Copy(false));
+    const Vec2 empty = Plus(centre, {0, -250});
+    struct Case {
+        const char* name;
+        std::function<void()> taps;
+        float zoomAfter;
+        std::size_t marks;
+    };
+    const Case cases[] = {
+        {"two at once at one place",
+         [&] {
+             input().Tap(empty);
+             input().Tap(empty);
+         },
+         1, 1},
+        {"two at once, far apart",
+         [&] {
+             input().Tap(empty);
+             input().Tap(Plus(empty, {300, 0}));
+         },
+         2, 2},
+        {"two at one place, the second a little late",
+         [&] {
+             input().Tap(empty);
+             engine_->Step(plat::Input::kDoubleTapSeconds + 0.05);
+             input().Tap(empty);
+         },
+         2, 2},
+        {"a third after a double tap",
+         [&] {
+             input().Tap(empty);
+             input().Tap(empty);
+             input().Zoom(centre, 2);
+             input().Tap(empty);
+         },
+         2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input().Zoom(centre, 2);
+        c.taps();
+        EXPECT_FLOAT_EQ(Zoom().zoom(), c.zoomAfter);
+        EXPECT_EQ(MissMarks().size(), c.marks);
+        input().Zoom(centre, 0.01f);  // back to 1x
+        Advance(1);                   // the marks gone, the last tap long ago
+    }
+    EXPECT_EQ(Counter(), "0/3");
+}
+
+// Two fingers that move together pan the picture with them, by exactly their middle's way.
+// Each finger in turn moves by (40, 80), which keeps them 100 apart: no zoom step at all.
+TEST_F(TouchTest, APinchWhoseMiddleMovesPansByExactlyThat) {
+    const Vec2 centre = Centre(Copy(false));
+    input().Zoom(centre, 2);
+    const Vec2 spotBefore = Centre(*Find(Spot(1, 2)));
+    const Vec2 twinBefore = Centre(*Find(Twin(1, 2)));
+    const Vec2 first = Plus(centre, {-50, 0}), second = Plus(centre, {50, 0}), by = {40, 80};
+    input().PointerDown(first);
+    input().SecondPointerDown(5, second);
+    input().PointerMove(Plus(first, by));
+    input().SecondPointerMove(5, Plus(second, by));
+    input().SecondPointerUp(5);
+    input().PointerUp(Plus(first, by));
+    EXPECT_FLOAT_EQ(Zoom().zoom(), 2);
+    for (const auto& [path, before] :
+         {std::pair{Spot(1, 2), spotBefore}, {Twin(1, 2), twinBefore}}) {
+        SCOPED_TRACE(path);
+        EXPECT_NEAR(Centre(*Find(path)).x, before.x + by.x, 0.01f);
+        EXPECT_NEAR(Centre(*Find(path)).y, before.y + by.y, 0.01f);
+    }
+    EXPECT_EQ(Counter(), "0/3");
+    EXPECT_TRUE(MissMarks().empty());
+}
+
+// Level 4's first and third differences lie a few pixels apart: two quick taps across the gap
+// are a double tap by time and reach, and at 1x a double tap is two taps.
+TEST_F(GameTest, TwoQuickTapsOnTwoDifferencesAtOneXBothCount) {
+    SaveData::Ins().maxLvl = 4;
+    WaitForVideo();
+    Tap(kStart + "/StartBtn");
+    Advance(0.5);
+    AcceptGate();
+    ASSERT_TRUE(PumpUntil([this] { return Active(Picture(4)); }));
+    Advance(0.5);
+    const plat::Rect upper = Find(Spot(4, 1))->WorldRect();
+    const plat::Rect lower = Find(Spot(4, 3))->WorldRect();
+    const plat::Rect across = plat::Intersect({upper.left, lower.bottom, upper.width, 1e4f},
+                                              {lower.left, lower.bottom, lower.width, 1e4f});
+    ASSERT_GT(across.width, 0) << "one above the other";
+    const float x = across.left + across.width / 2;
+    const Vec2 first = {x, upper.bottom + 2}, second = {x, lower.bottom + lower.height - 2};
+    ASSERT_LE((second - first).Length(), plat::Input::kDoubleTapReach);
+    engine_->input().Tap(first);
+    engine_->input().Tap(second);
+    EXPECT_EQ(TextAt(kLevel + "/wrongNumTxt"), "2/4");
+    for (int spot : {1, 3})
+        EXPECT_TRUE(Find(Spot(4, spot))->GetComponent<CirclePreSc>()->haveFound) << spot;
 }
 
 // A miss: a cross at the finger that fades out within half a second while it shakes a

@@ -285,4 +285,98 @@ TEST_F(Taps, ToggleFlipsAndReportsChanges) {
     EXPECT_EQ(changes, (std::vector<bool>{true, false, true}));
 }
 
+// ---------------- the back key ----------------
+
+// Answers the back key, when it wants it, by recording its node's name.
+class BackRecorder : public plat::Component, public plat::BackReceiver {
+    SPOT_COMPONENT(BackRecorder)
+  public:
+    bool wants = true;
+    std::vector<std::string>* heard = nullptr;
+    bool WantsBack() const override { return wants; }
+    void OnBack() override { heard->push_back(node().name()); }
+};
+
+class BackKeys : public Taps {
+  protected:
+    // A visible box that takes the back key.
+    BackRecorder& Receiver(Node& parent, const std::string& name, Vec3 position, Vec2 size) {
+        auto& receiver = Box(parent, name, position, size).AddComponent<BackRecorder>();
+        receiver.heard = &heard_;
+        return receiver;
+    }
+    Names heard_;
+};
+
+// The key goes to the top-most receiver that wants it and is visible, and to no other.
+TEST_F(BackKeys, GoToTheTopMostVisibleReceiverOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(Node& layer)> build;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"side by side: the later in draw order",
+         [this](Node& layer) {
+             Receiver(layer, "A", {-300, 0, 0}, {200, 200});
+             Receiver(layer, "B", {300, 0, 0}, {200, 200});
+         },
+         {"B"}},
+        {"the same two, the other drawn last",
+         [this](Node& layer) {
+             Receiver(layer, "A", {-300, 0, 0}, {200, 200});
+             Receiver(layer, "B", {300, 0, 0}, {200, 200}).node().SetAsFirstSibling();
+         },
+         {"A"}},
+        {"a child above its parent",
+         [this](Node& layer) {
+             Node& parent = Receiver(layer, "Parent", {0, 0, 0}, {600, 600}).node();
+             Receiver(parent, "Child", {200, 200, 0}, {100, 100});
+         },
+         {"Child"}},
+        {"its own child over its centre hides nothing",
+         [this](Node& layer) {
+             Node& button = Receiver(layer, "Button", {0, 0, 0}, {300, 120}).node();
+             Box(button, "Icon", {0, 0, 0}, {80, 80});
+         },
+         {"Button"}},
+        {"the top-most does not want it: the next one below",
+         [this](Node& layer) {
+             Receiver(layer, "A", {-300, 0, 0}, {200, 200});
+             Receiver(layer, "B", {300, 0, 0}, {200, 200}).wants = false;
+         },
+         {"A"}},
+        {"the top-most shrunk away or hidden: the next one below",
+         [this](Node& layer) {
+             Receiver(layer, "A", {-300, 0, 0}, {200, 200});
+             Receiver(layer, "B", {300, 0, 0}, {200, 200}).node().SetLocalScale(Vec3::All(0));
+             Receiver(layer, "C", {0, 300, 0}, {200, 200}).node().SetActive(false);
+         },
+         {"A"}},
+        {"covered by a dialog without one: lost",
+         [this](Node& layer) {
+             Receiver(layer, "A", {-300, 0, 0}, {200, 200});
+             Box(layer, "Dialog", {0, 0, 0}, {1080, 1920});
+         },
+         {}},
+        {"kept across scenes, above the scene",
+         [this](Node& layer) {
+             Receiver(layer, "InScene", {-300, 0, 0}, {200, 200});
+             Receiver(engine().keptRoot(), "Kept", {300, 0, 0}, {200, 200});
+         },
+         {"Kept"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node& layer = canvas_.AddChild("Layer");
+        layer.SetSize({1080, 1920});
+        c.build(layer);
+        heard_.clear();
+        input().Back();
+        EXPECT_EQ(heard_, c.expected);
+        layer.DestroyImmediate();
+        if (Node* kept = engine().keptRoot().Find("Kept")) kept->DestroyImmediate();
+    }
+}
+
 }  // namespace
