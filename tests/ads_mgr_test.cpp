@@ -324,6 +324,7 @@ TEST_F(AdMgrTest, NoVideoReadyRefusesWithoutCountingButArmsAGap) {
     plat::Random::Seed(SeedForGap(59));
     Play();
     EXPECT_EQ(SaveData::Ins().adTimes, 1);
+    EXPECT_NEAR(ads().GapSecondsLeft(), 30, 1) << "the gap that ends first is the one told";
     ASSERT_TRUE(PumpUntilLines(kCloseLine, 1));
     EXPECT_EQ(rewards, 1);
     Advance(29.95);

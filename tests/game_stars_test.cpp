@@ -13,6 +13,7 @@
 #include "game/start_panel.h"
 #include "game_test_support.h"
 #include "platform/design.h"
+#include "platform/log.h"
 
 namespace gametest {
 namespace {
@@ -259,10 +260,13 @@ TEST_F(StarsTest, AnUnreadableRecordFileIsLeftAsItIs) {
     const std::string before = testsupport::ReadFile(file);
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);  // there, but no file to read
+    const plat::LogCapture log;
     Start();
     PlayLevel1(0, false);
+    EXPECT_TRUE(log.Contains("LevelBests/OnCreated()/ 成绩记录无法读取，本次运行不写入"));
     EXPECT_EQ(LevelBests::Ins().Best(1)->stars, 3) << "this run's play is kept in memory";
     EXPECT_TRUE(std::filesystem::is_directory(file)) << "and nothing written over it";
+    EXPECT_FALSE(log.Contains("LevelBests/Save()/")) << "not even tried";
     EXPECT_FALSE(before.empty());
 }
 
