@@ -157,6 +157,9 @@ TEST_F(WayForwardTest, TheGapsRefusalTellsTheSecondsLeft) {
     TapAndSettle(kStart + "/StartBtn");
     AcceptGate();
     ASSERT_TRUE(PumpUntil([this] { return Active(Picture(kLastFree + 1)); }));
+    // A hint's video starts a gap; the next tap, ten seconds on, falls inside it.
+    WaitForVideo();
+    Tap(kLevel + "/TipBtn");
     ASSERT_FALSE(AdMgr::Ins().allowPlay);
     Advance(10);
 
@@ -167,8 +170,7 @@ TEST_F(WayForwardTest, TheGapsRefusalTellsTheSecondsLeft) {
     const std::string prefix = "请在 ", suffix = " 秒后再看下一段广告";
     ASSERT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
     const int left = std::stoi(lines[0].substr(prefix.size()));
-    // The video's wait for its reward took frames of its own; the seconds are checked below.
-    ASSERT_GE(left, 5);
+    EXPECT_GE(left, AdMgr::AD_GAP_TIME_MIN - 10);
     EXPECT_LE(left, AdMgr::AD_GAP_TIME_MAX - 10);
     EXPECT_EQ(lines[0], prefix + std::to_string(left) + suffix);
     // Beside the toast, rising with it, and gone with it.
