@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "data/network_time.h"
 #include "data/save_data.h"
+#include "game/ending_panel.h"
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -32,7 +33,7 @@ constexpr double kFrame = 1.0 / 60;
 const std::string kStart = "Canvas/UINormal/StartPanel";
 const std::string kLevel1 = "Canvas/UINormal/LevelPanel/Lvl-1";
 
-enum class Screen { Title, LevelTwoSpotsFound, Chooser, PassDialog };
+enum class Screen { Title, LevelTwoSpotsFound, Chooser, PassDialog, Ending };
 
 // A fresh save folder of its own, removed afterwards.
 class ScratchFolder {
@@ -120,6 +121,12 @@ class GameRun {
                 Tap(kLevel1 + "/Bottom/Spot3");
                 Expect("Canvas/DialogUI/PassLvlDlg");
                 break;
+            case Screen::Ending:
+                // As after the last level: over the title, its celebration swinging.
+                UIMgr::Ins().ShowPanel<EndingPanel>();
+                Wait(0.5);
+                Expect("Canvas/UINormal/EndingPanel");
+                break;
         }
     }
 
@@ -145,5 +152,6 @@ BENCHMARK_CAPTURE(BM_ScreenDraw, level1_two_found, Screen::LevelTwoSpotsFound)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScreenDraw, chooser, Screen::Chooser)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScreenDraw, pass_dialog, Screen::PassDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScreenDraw, ending, Screen::Ending)->Unit(benchmark::kMillisecond);
 
 }  // namespace
