@@ -199,6 +199,29 @@ TEST_F(GameSoundTest, TheSwitchSilencesEverythingAndIsKeptAcrossRestarts) {
     EXPECT_TRUE(audio().TuneAudible());
 }
 
+// Off silences what already sounds too, not only what comes later.
+TEST_F(GameSoundTest, TurningSoundOffSilencesAnEffectAlreadyPlaying) {
+    audio().Play(sound::TITLE);  // six seconds as an effect: still sounding at the tap
+    ASSERT_EQ(audio().EffectsAudible(), 1);
+    Tap(kSwitch);
+    ASSERT_FALSE(SwitchIsOn());
+    EXPECT_EQ(audio().EffectsAudible(), 0);
+}
+
+// The switch reports its state whenever the title opens: no press of the player's, no sound.
+TEST_F(GameSoundTest, OpeningTheTitlePlaysNoButtonSound) {
+    EXPECT_EQ(audio().playCount(sound::BUTTON), 0) << "the first start";
+    EXPECT_EQ(audio().playCount(sound::TITLE), 1);
+    Restart();
+    EXPECT_EQ(audio().playCount(sound::BUTTON), 0) << "a restart";
+    TapAndSettle(kStart + "/StartBtn");
+    const std::map<std::string_view, int> before = Plays();
+    TapAndSettle(kLevel + "/CloseBtn");
+    EXPECT_EQ(PlayedSince(before),
+              (std::map<std::string_view, int>{{sound::BUTTON, 1}, {sound::TITLE, 1}}))
+        << "the close button's only";
+}
+
 // The application's pause holds the sound; its resume brings back only what the switch allows.
 // A write of the switch cut short leaves a temporary file; the next start removes it.
 TEST_F(GameSoundTest, TheNextStartRemovesWhatInterruptedWritesOfTheSwitchLeft) {
