@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -93,6 +95,31 @@ TEST(SeenColour, GreysStayGrey) {
         for (levelcheck::Vision vision : levelcheck::kVisions) {
             SCOPED_TRACE(levelcheck::VisionName(vision));
             for (int channel : levelcheck::SeenColour(vision, rgb)) EXPECT_NEAR(channel, grey, 1);
+        }
+    }
+}
+
+// Each deficiency through its own matrix: a pure primary is seen as that matrix's column.
+TEST(SeenColour, EachDeficiencySeesThePrimariesThroughItsOwnMatrix) {
+    using levelcheck::Vision;
+    struct Case {
+        Vision vision;
+        std::array<int, 3> red, green, blue;
+    };
+    const Case cases[] = {
+        {Vision::Normal, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+        {Vision::Protanopia, {109, 95, 0}, {255, 229, 0}, {0, 89, 255}},
+        {Vision::Deuteranopia, {163, 144, 0}, {239, 214, 58}, {0, 61, 251}},
+        {Vision::Tritanopia, {255, 0, 15}, {0, 247, 217}, {0, 107, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(levelcheck::VisionName(c.vision));
+        const std::uint8_t primaries[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+        const std::array<int, 3>* expected[3] = {&c.red, &c.green, &c.blue};
+        for (int p = 0; p < 3; ++p) {
+            const std::array<int, 3> seen = levelcheck::SeenColour(c.vision, primaries[p]);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(seen[channel], (*expected[p])[channel], 1) << p << "/" << channel;
         }
     }
 }
