@@ -11,6 +11,7 @@
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "data_test_support.h"
+#include "game/ad_video_screen_sc.h"
 #include "game/main_sc.h"
 #include "game_test_support.h"
 #include "platform/log.h"
@@ -540,6 +541,31 @@ TEST_F(VideoDayTest, APauseAfterMidnightNeverStoresTheDayBeforesCount) {
     EXPECT_TRUE(Toasts().empty()) << testing::PrintToString(Toasts());
     ASSERT_TRUE(PumpUntil([this] { return Active(Picture(5)); }));
     EXPECT_EQ(Stored()["adTimes"], 1);
+}
+
+// A video counts on the day it is shown, the moment it is shown: one that plays across
+// midnight and pays after it is the day before's last, and the new day starts from none.
+TEST_F(VideoDayTest, AVideoShownBeforeMidnightAndRewardedAfterItCountsOnTheDayItWasShown) {
+    testsupport::WriteFile(saveFolder_.path() / "save.json",
+                           R"({"maxLvl": 5, "adTimes": 14, "saveTime": "2024-05-01 20:00:00"})");
+    StartAt(DateTime(2024, 5, 1, 23, 59, 30));
+    AdVideoScreenSc::Install();
+    plat::adsdk::Behaviour playing = plat::adsdk::AdSdk::GetBehaviour();
+    playing.countdownSeconds = 40;  // over at 00:00:1x
+    plat::adsdk::AdSdk::SetBehaviour(playing);
+    AskForLevelFive();
+    ASSERT_TRUE(PumpUntil([this] { return Find("Canvas/AdVideo") != nullptr; }, 1.0 / 16));
+    EXPECT_EQ(Stored()["adTimes"], 15) << "counted at once, on the day it was shown";
+    EXPECT_EQ(Stored()["saveTime"].get<std::string>().substr(0, 10), "2024-05-01");
+    Advance(45);
+    ASSERT_EQ(NetworkTime::Ins().Now().Date(), DateTime(2024, 5, 2, 0, 0, 0));
+    Tap("Canvas/AdVideo/CloseBtn");  // the countdown is over: the reward
+    ASSERT_TRUE(PumpUntil([this] { return Active(Picture(5)); }));
+    EXPECT_EQ(SaveData::Ins().AdTimesToday(), 0);
+    engine_->NotifyPause(true);
+    engine_->NotifyPause(false);
+    EXPECT_EQ(Stored()["adTimes"], 0);
+    EXPECT_EQ(Stored()["saveTime"].get<std::string>().substr(0, 10), "2024-05-02");
 }
 
 // Before midnight the day's count stands, through a pause and a restart.

@@ -30,18 +30,26 @@ TEST(LevelgenChanges, ARecolourChangesTheNamedPartOnlyAndIsRefusedForAPartTheSha
     struct Case {
         const char* name;
         Change change;
-        const char* refused;  // a fragment of the reason, or nullptr
+        const char* refused;             // a fragment of the reason, or nullptr
         std::vector<std::string> fills;  // barn walls, barn roof, tree, when not refused
     };
     const Case cases[] = {
-        {"one part", levelgen::Recolour("Barn", "roof", "#3050c0"), nullptr,
+        {"one part",
+         levelgen::Recolour("Barn", "roof", "#3050c0"),
+         nullptr,
          {"#c03020", "#3050c0", "#207020"}},
-        {"every part", levelgen::Recolour("Barn", "", "#3050c0"), nullptr,
+        {"every part",
+         levelgen::Recolour("Barn", "", "#3050c0"),
+         nullptr,
          {"#3050c0", "#3050c0", "#207020"}},
-        {"a part the barn lacks", levelgen::Recolour("Barn", "chimney", "#3050c0"),
-         "\"Barn\" has no part \"chimney\"", {}},
-        {"a part of the other object", levelgen::Recolour("Tree", "roof", "#3050c0"),
-         "\"Tree\" has no part \"roof\"", {}},
+        {"a part the barn lacks",
+         levelgen::Recolour("Barn", "chimney", "#3050c0"),
+         "\"Barn\" has no part \"chimney\"",
+         {}},
+        {"a part of the other object",
+         levelgen::Recolour("Tree", "roof", "#3050c0"),
+         "\"Tree\" has no part \"roof\"",
+         {}},
         {"no such object", levelgen::Recolour("Silo", "", "#3050c0"), "no object \"Silo\"", {}},
     };
     for (const Case& c : cases) {
@@ -59,7 +67,7 @@ TEST(LevelgenChanges, ARecolourChangesTheNamedPartOnlyAndIsRefusedForAPartTheSha
         ASSERT_EQ(touched.size(), 1u);
         EXPECT_FALSE(touched[0].Empty());
         EXPECT_EQ((std::vector<std::string>{scene[0].shapes[0].fill, scene[0].shapes[1].fill,
-                                             scene[1].shapes[0].fill}),
+                                            scene[1].shapes[0].fill}),
                   c.fills);
     }
 }
