@@ -1,10 +1,12 @@
 # The browser build (emcmake, driven by tools/web.sh): the libraries come from
-# SPOTDIFF_WEB_PREFIX, built there from Debian's sources; the page goes to
-# SPOTDIFF_WEB_OUT. The targets keep the names the native build gets from
+# SPOTDIFF_WEB_PREFIX, built there from Debian's sources; the folder a host serves
+# (tools/web_bundle.py) goes to SPOTDIFF_WEB_OUT. The targets keep the names the native build gets from
 # pkg-config and find_package, so the layers link the same way.
 set(SPOTDIFF_WEB_PREFIX "" CACHE PATH "Where tools/web.sh installed the web libraries")
-set(SPOTDIFF_WEB_OUT "${CMAKE_BINARY_DIR}" CACHE PATH "Folder of the page")
+set(SPOTDIFF_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "The folder a host serves")
 set(SPOTDIFF_WEB_FONT "" CACHE FILEPATH "The font packed with the resources")
+# tools/web.sh packs a copy whose pictures are recompressed (the same pixels, smaller).
+set(SPOTDIFF_WEB_RES "${CMAKE_SOURCE_DIR}/res" CACHE PATH "The resources packed into the page")
 if(NOT SPOTDIFF_WEB_PREFIX OR NOT SPOTDIFF_WEB_FONT)
   message(FATAL_ERROR "the browser build is made by tools/web.sh")
 endif()
@@ -14,6 +16,10 @@ set(web_lib ${SPOTDIFF_WEB_PREFIX}/lib)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 add_compile_options(-include ${CMAKE_SOURCE_DIR}/web/charconv_compat.h)
+# Every byte is downloaded before the title shows: optimised for size (after the build
+# type's -O3; the last one counts).
+add_compile_options(-Oz)
+add_link_options(-Oz)
 
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 INTERFACE
@@ -30,9 +36,10 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${SPOTDIFF_WEB
 # Native sources with a *_web.cpp twin.
 set_source_files_properties(platform/md5.cpp PROPERTIES HEADER_FILE_ONLY ON)
 
+# The program links into page/; tools/web_bundle.py makes the host's folder from it.
 function(spotdiff_web_page target)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js"
-    RUNTIME_OUTPUT_DIRECTORY ${SPOTDIFF_WEB_OUT})
+  set(linked ${CMAKE_BINARY_DIR}/page)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${linked})
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sENVIRONMENT=web
     -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=['FS','ccall']
@@ -40,11 +47,19 @@ function(spotdiff_web_page target)
     # too); in a file, as their names start with a dollar sign.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_library_funcs.json
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/res@/res"
+    "SHELL:--preload-file ${SPOTDIFF_WEB_RES}@/res"
     "SHELL:--preload-file ${SPOTDIFF_WEB_FONT}@/font/wqy-microhei.ttf")
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${SPOTDIFF_WEB_RES}/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js
-    ${SPOTDIFF_WEB_FONT})
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
-      ${SPOTDIFF_WEB_OUT}/index.html)
+    ${SPOTDIFF_WEB_FONT} ${packed})
+  set(stamp ${CMAKE_BINARY_DIR}/site.stamp)
+  find_program(SPOTDIFF_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)  # Debian's
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${SPOTDIFF_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_bundle.py --build ${linked}
+      --web ${CMAKE_SOURCE_DIR}/web --res ${CMAKE_SOURCE_DIR}/res --out ${SPOTDIFF_WEB_OUT}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/tools/web_bundle.py ${CMAKE_SOURCE_DIR}/web/index.html
+      ${CMAKE_SOURCE_DIR}/web/service_worker.js ${CMAKE_SOURCE_DIR}/res/Vantle/Sprites/StartBg.png
+    COMMENT "The host's folder: ${SPOTDIFF_WEB_OUT}" VERBATIM)
+  add_custom_target(${target}_site ALL DEPENDS ${stamp})
 endfunction()

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The browser build's tests: builds the page (tools/web.sh --build), serves it on a free
-# loopback port and plays it in headless Chromium with a phone's touch screen
-# (web/test/browser_test.mjs, through puppeteer-core installed into build-web/node).
+# loopback port and plays it in headless Chromium with a phone's touch screen, then checks it
+# as an app on a fast and a slow line (web/test/browser_test.mjs, through puppeteer-core
+# installed into build-web/node).
 #   tools/test_web.sh                  the native title screenshot comes from build/spotdiff
 #   tools/test_web.sh --native DIR     ... from DIR/spotdiff (built there when missing)
 # Screenshots and the measurements go to build-web/test/.
@@ -32,18 +33,13 @@ printf 'wait 0.5\nshot %s\n' "$PWD/$OUT/title_native.png" > "$OUT/title.txt"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$NATIVE/spotdiff" --headless --offline --res-dir res \
   --save-dir "$OUT/native-save" --script "$OUT/title.txt" >/dev/null 2>&1
 
-# Port 0: the server takes a free one and says which.
-/usr/bin/python3 tools/web_server.py --dir build-web --port 0 --quiet > "$OUT/server.txt" 2>&1 &
-SERVER=$!
-trap 'kill $SERVER 2>/dev/null' EXIT
-for _ in $(seq 50); do
-  grep -q '^serving' "$OUT/server.txt" && break
-  sleep 0.1
-done
-URL=$(sed -n 's/^serving .* on \(http[^ ]*\)$/\1/p' "$OUT/server.txt")
-[ -n "$URL" ] || { cat "$OUT/server.txt" >&2; exit 1; }
-echo "testing $URL"
+# The same build under another version, for the check that a new build replaces the old.
+rm -rf "$OUT/site-next"
+/usr/bin/python3 tools/web_bundle.py --build build-web/cmake/page --web web --res res \
+  --out "$OUT/site-next" --label next >/dev/null
+
+# The test starts and stops the server itself (tools/web_server.py, on a free port).
 cd build-web/node
-node ../../web/test/browser_test.mjs "$URL" "../../$OUT/title_native.png" "../../$OUT" |
-  tee "../../$OUT/result.txt"
+node ../../web/test/browser_test.mjs ../../tools/web_server.py ../site "../../$OUT/site-next" \
+  "../../$OUT/title_native.png" "../../$OUT" | tee "../../$OUT/result.txt"
 ! grep -q '^FAIL' "../../$OUT/result.txt"

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the game for the browser into build-web/ and serves it.
+# Builds the game for the browser and serves it: build-web/site/ is what a static host
+# serves (docs/HOSTING.md).
 #   tools/web.sh            build, then serve on http://127.0.0.1:8080
 #   tools/web.sh --any      serve on every address (a phone on the same network can play)
 #   tools/web.sh --build    build only
@@ -23,13 +24,13 @@ while [ $# -gt 0 ]; do
     *) echo "unknown option: $1 (try --help)" >&2; exit 2 ;;
   esac
 done
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${SPOTDIFF_JOBS:-$(nproc 2>/dev/null || echo 2)}
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 # --- Debian packages ---------------------------------------------------------------
 PACKAGES="emscripten chromium cmake make python3 python3-fonttools fonts-wqy-microhei
-  nlohmann-json3-dev"
+  nlohmann-json3-dev python3-pil python3-brotli optipng"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
@@ -174,14 +175,27 @@ PY
   mv "$SUBSET.tmp" "$SUBSET"
 fi
 
+# --- the pictures: recompressed, the same pixels in the same format -------------------
+RES=$OUT/res
+if [ ! -f "$RES.stamp" ] || [ -n "$(find res -newer "$RES.stamp" | head -n 1)" ]; then
+  echo "recompressing the pictures into $RES"
+  rm -rf "$RES" && cp -r res "$RES"
+  # Colour type, bit depth and palette stay as they are: the renderer draws blended
+  # pictures in the format they load in.
+  find "$RES" -name '*.png' -print0 |
+    xargs -0 -n 4 -P "$JOBS" optipng -quiet -o2 -nb -nc -np
+  touch "$RES.stamp"
+fi
+
 # --- the game ------------------------------------------------------------------------
 # The tests build with warnings as errors (SPOTDIFF_WERROR=ON), a player's build without.
 emcmake cmake -S . -B "$OUT/cmake" -DCMAKE_BUILD_TYPE=Release -DSPOTDIFF_WEB_PREFIX="$PREFIX" \
   -DSPOTDIFF_WERROR="${SPOTDIFF_WERROR:-OFF}" \
-  -DSPOTDIFF_WEB_OUT="$OUT" -DSPOTDIFF_WEB_FONT="$SUBSET" > "$OUT/configure.log" 2>&1 ||
-  { cat "$OUT/configure.log" >&2; exit 1; }
-cmake --build "$OUT/cmake" -j "$JOBS" --target spotdiff
-echo "page: $OUT/index.html"
+  -DSPOTDIFF_WEB_OUT="$OUT/site" -DSPOTDIFF_WEB_FONT="$SUBSET" -DSPOTDIFF_WEB_RES="$RES" \
+  > "$OUT/configure.log" 2>&1 || { cat "$OUT/configure.log" >&2; exit 1; }
+cmake --build "$OUT/cmake" -j "$JOBS" --target spotdiff_site
+rm -f "$OUT/index.html" "$OUT"/spotdiff.*  # where older builds put the page
+echo "page: $OUT/site/index.html"
 
 [ "$SERVE" -eq 1 ] || exit 0
-exec /usr/bin/python3 tools/web_server.py --bind "$BIND" --port "$PORT" --dir "$OUT"
+exec /usr/bin/python3 tools/web_server.py --bind "$BIND" --port "$PORT" --dir "$OUT/site"

@@ -1,12 +1,17 @@
-// Plays the page in headless Chromium with a phone's touch screen (tools/test_web.sh).
-//   node browser_test.mjs URL NATIVE_TITLE_PNG OUT_DIR
-// Prints one line per check and, at the end, the measurements as JSON; exit status 1 on
-// the first failed check.
+// Plays the page in headless Chromium with a phone's touch screen (tools/test_web.sh), then
+// checks it as an app: installable, started from its service worker on later visits, the
+// network error dialog without a server, a new build taken whole, and what each visit costs
+// on a fast and on a slow line.
+//   node browser_test.mjs SERVER SITE NEXT_SITE NATIVE_TITLE_PNG OUT_DIR
+// SERVER is tools/web_server.py, SITE the build's folder, NEXT_SITE the same build under
+// another version. Prints one line per check and, at the end, the measurements as JSON;
+// exit status 1 on the first failed check.
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {createRequire} from 'node:module';
 
-const [url, nativeTitle, outDir] = process.argv.slice(2);
+const [serverScript, site, nextSite, nativeTitle, outDir] = process.argv.slice(2);
 const require = createRequire(path.join(process.cwd(), 'node_modules', 'x.js'));
 const puppeteer = require('puppeteer-core');
 
@@ -103,18 +108,59 @@ async function compareWithNative(page, shot) {
   }, shot.toString('base64'), nativePng, phone, design);
 }
 
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-});
-const log = [];
-try {
+
+// The server, started on `port` (0: a free one); the folder it serves is a link that the
+// test points at one build or the next.
+const served = path.resolve(outDir, 'served');
+function serve(folder) {
+  fs.rmSync(served + '.new', {force: true});
+  fs.symlinkSync(path.resolve(folder), served + '.new');
+  fs.renameSync(served + '.new', served);
+}
+async function startServer(port = 0) {
+  const server = spawn('/usr/bin/python3', [serverScript, '--dir', served, '--port', String(port),
+                                            '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
+  const url = await new Promise((done, failed) => {
+    let text = '';
+    server.stdout.on('data', chunk => {
+      text += chunk;
+      const found = text.match(/^serving .* on (http\S+)$/m);
+      if (found) done(found[1]);
+    });
+    server.on('exit', code => failed(new Error('the server stopped: ' + code)));
+  });
+  return {url, port: Number(new URL(url).port),
+          stop: () => new Promise(done => { server.on('exit', done); server.kill(); })};
+}
+
+// A browser that has painted once already, as a phone's has: its first paint of all costs a
+// second here, which no page could save.
+async function launch() {
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  const blank = await browser.newPage();
+  await blank.goto('data:text/html;charset=utf-8,<p>找不同</p>');
+  await blank.evaluate(() => new Promise(requestAnimationFrame));
+  await blank.close();
+  return browser;
+}
+
+// A new page of `browser` with its log in `log`.
+async function openPage(browser, log) {
   const page = await browser.newPage();
   page.on('console', message => log.push(message.text()));
   page.on('pageerror', error => log.push('page error: ' + error.message));
   await page.setViewport(phone);
+  return page;
+}
 
+// The game itself: the title against the native one, level 1 by touch, a reload keeping
+// the progress, leaving the page, a failed time query.
+async function playTheGame(browser, url, log) {
+  const page = await openPage(browser, log);
   // The title, and how long the page takes to show it.
   const start = Date.now();
   await page.goto(url);
@@ -210,6 +256,186 @@ try {
   console.log('ok a failed time query shows the error dialog');
   if (!log.some(line => line.includes('请求网络时间失败')))
     fail('the page logged no failed time query');
+}
+
+// The phone's slow line (DevTools' own figures for such a profile).
+const slowLine = {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
+                  uploadThroughput: 750e3 / 8};
+
+// Counts what a page and its service worker receive over the network: bytes on the wire
+// (headers included) and which requests the worker answered, by the DevTools protocol's
+// network events. The worker's own session sees what it fetches itself.
+class Wire {
+  constructor() { this.bytes = 0; this.requests = []; }
+  async watch(session, line) {
+    await session.send('Network.enable');
+    await session.send('Network.setCacheDisabled', {cacheDisabled: false});
+    if (line) await session.send('Network.emulateNetworkConditions', line);
+    const byId = new Map();
+    session.on('Network.requestWillBeSent', event => {
+      const request = {url: event.request.url, method: event.request.method, bytes: 0,
+                       fromServiceWorker: false, fromCache: false, status: 0};
+      byId.set(event.requestId, request);
+      this.requests.push(request);
+    });
+    session.on('Network.responseReceived', event => {
+      const request = byId.get(event.requestId);
+      if (!request) return;
+      request.status = event.response.status;
+      request.fromServiceWorker = Boolean(event.response.fromServiceWorker);
+      request.fromCache = Boolean(event.response.fromDiskCache || event.response.fromPrefetchCache);
+    });
+    session.on('Network.loadingFinished', event => {
+      const request = byId.get(event.requestId);
+      // What a worker answers is counted where the worker fetched it, if it did.
+      if (!request || request.fromServiceWorker || request.fromCache) return;
+      request.bytes = event.encodedDataLength;
+      this.bytes += event.encodedDataLength;
+    });
+  }
+  named(part) { return this.requests.filter(r => new URL(r.url).pathname.includes(part)); }
+}
+
+// Each request of a visit, for a look at where the bytes went.
+function writeWire(wire, line, visitName) {
+  const file = path.join(outDir, `wire-${line.replace(' ', '-')}-${visitName}.json`);
+  fs.writeFileSync(file, JSON.stringify(wire.requests, null, 1));
+}
+
+// One visit in a new page: the wire watched from the start, until the title shows.
+async function visit(browser, url, line, log, whileLoading = null) {
+  const wire = new Wire();
+  const page = await openPage(browser, log);
+  await wire.watch(await page.createCDPSession(), line);
+  const workers = browser.targets().filter(t => t.type() === 'service_worker');
+  for (const worker of workers) await wire.watch(await worker.createCDPSession(), line);
+  const onWorker = async target => {
+    if (target.type() === 'service_worker') await wire.watch(await target.createCDPSession(), line);
+  };
+  browser.on('targetcreated', onWorker);
+  const start = Date.now();
+  await page.goto(url);
+  if (whileLoading) await whileLoading(page);
+  await waitFor(page, 'Canvas/UINormal/StartPanel/StartBtn', undefined, 60000);
+  const shownMs = Date.now() - start;
+  // From the page's start (the tap on its icon) to the frame that draws the title.
+  await page.waitForFunction(() => performance.getEntriesByName('spotdiff-title').length);
+  const titleMs = await page.evaluate(
+      () => Math.round(performance.getEntriesByName('spotdiff-title')[0].startTime));
+  return {page, wire, titleMs, shownMs, done: () => browser.off('targetcreated', onWorker)};
+}
+
+// Installability, the service worker, a new build and the cost of each visit, on the fast
+// loopback line and on the slow one.
+async function checkTheApp(line, name, server, log) {
+  const browser = await launch();
+  const cost = {};
+  try {
+    serve(site);
+    // The loading screen's bar follows the download; when it first paints is measured (a
+    // loaded machine paints late, so it is no check).
+    const first = await visit(browser, server.url, line, log, async page => {
+      await page.waitForFunction(() => parseFloat(document.querySelector('#bar').style.width) >= 40,
+                                 {polling: 50, timeout: 60000});
+      if (name === 'slow line') await page.screenshot({path: path.join(outDir, 'loading_web.png')});
+      cost.progressShownMs = await page.evaluate(() => new Promise(done => {
+        new PerformanceObserver(list => {
+          const paint = list.getEntriesByName('first-contentful-paint')[0];
+          if (paint) done(paint.startTime - performance.getEntriesByType('navigation')[0].responseStart);
+        }).observe({type: 'paint', buffered: true});
+      }));
+    });
+    console.log(`ok ${name}: the loading screen's bar follows the download (painted ` +
+                `${Math.round(cost.progressShownMs)} ms after the first byte)`);
+    cost.firstVisitTitleMs = first.titleMs;
+    cost.firstVisitTitleFoundMs = first.shownMs;  // by the test's polling, from its goto
+    // The worker takes the build once the page has it: it is in charge when ready.
+    await first.page.evaluate(() => navigator.serviceWorker.ready);
+    await first.page.waitForFunction(() => document.querySelector('#loading').style.display === 'none');
+    const session = await first.page.createCDPSession();
+    const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length) fail(name + ': not installable: ' + JSON.stringify(installabilityErrors));
+    console.log(`ok ${name}: installable (no installability errors)`);
+    await sleep(500);  // what the worker still fetches
+    first.done();
+    cost.firstVisitBytes = first.wire.bytes;
+    writeWire(first.wire, name, 'first');
+    await first.page.close();
+
+    // The second visit: everything but the page's revalidation from the worker.
+    const second = await visit(browser, server.url, line, log);
+    cost.secondVisitTitleMs = second.titleMs;
+    cost.secondVisitTitleFoundMs = second.shownMs;
+    await sleep(300);
+    second.done();
+    cost.secondVisitBytes = second.wire.bytes;
+    writeWire(second.wire, name, 'second');
+    for (const part of ['.js', '.wasm', '.data']) {
+      const requests = second.wire.named(part).filter(r => !r.url.endsWith('sw.js'));
+      if (!requests.length || requests.some(r => !r.fromServiceWorker))
+        fail(`${name}: the second visit did not take ${part} from the service worker: ` +
+             JSON.stringify(requests));
+    }
+    if (!await second.page.evaluate(() => Boolean(navigator.serviceWorker.controller)))
+      fail(name + ': no service worker controls the second visit');
+    console.log(`ok ${name}: the second visit starts from the service worker`);
+    const timeQueries = second.wire.requests.filter(r => r.method === 'HEAD');
+    if (!timeQueries.length || timeQueries.some(r => r.fromServiceWorker || r.status !== 200))
+      fail(`${name}: the time query did not go to the server: ` + JSON.stringify(timeQueries));
+    console.log(`ok ${name}: the time query goes to the server`);
+    await second.page.close();
+
+    // No server: the cached page, and the game's own network error dialog.
+    await server.stop();
+    const offlinePage = await openPage(browser, log);
+    const offlineStart = Date.now();
+    await offlinePage.goto(server.url);
+    await waitFor(offlinePage, 'Canvas/DialogUI/TipDlg/TitleTxt', '错误', 20000);
+    cost.offlineErrorDialogMs = Date.now() - offlineStart;
+    if (name === 'slow line')
+      await offlinePage.screenshot({path: path.join(outDir, 'offline_web.png')});
+    console.log(`ok ${name}: without the server the page shows the network error dialog`);
+    await offlinePage.close();
+    Object.assign(server, await startServer(server.port));
+
+    // A new build under the same address: the next visit is all of it.
+    serve(nextSite);
+    const nextFiles = JSON.parse(fs.readFileSync(path.join(nextSite, 'index.html'), 'utf8')
+                                     .match(/var page = (\{.*\});/)[1]);
+    const third = await visit(browser, server.url, line, log);
+    third.done();
+    const shown = await third.page.evaluate(() => ({version: page.version, files: page.files}));
+    if (shown.version !== nextFiles.version)
+      fail(`${name}: the visit after a new build shows version ${shown.version}, not ${nextFiles.version}`);
+    const loaded = third.wire.requests.map(r => new URL(r.url).pathname.slice(1))
+                       .filter(p => /^spotdiff\./.test(p));
+    const stale = loaded.filter(p => !Object.values(nextFiles.files).includes(p));
+    if (stale.length) fail(`${name}: the new build's visit loaded old files: ${stale}`);
+    if (!log.some(text => text === 'page: version ' + nextFiles.version))
+      fail(name + ': the page did not log its version');
+    console.log(`ok ${name}: a new build is taken whole on the next visit (${shown.version})`);
+    await third.page.evaluate(() => navigator.serviceWorker.ready);
+    await third.page.close();
+  } finally {
+    await browser.close();
+  }
+  return cost;
+}
+
+const log = [];
+let server = null;
+try {
+  serve(site);
+  server = await startServer();
+  console.log('testing ' + server.url);
+  const browser = await launch();
+  try {
+    if (!process.env.SPOTDIFF_SKIP_GAME) await playTheGame(browser, server.url, log);
+  } finally {
+    await browser.close();
+  }
+  measured.fastLine = await checkTheApp(null, 'fast line', server, log);
+  measured.slowLine = await checkTheApp(slowLine, 'slow line', server, log);
 } catch (error) {
   console.log('page log, last lines:\n  ' + log.slice(-15).join('\n  '));
   if (!process.exitCode) {
@@ -218,5 +444,5 @@ try {
   }
 } finally {
   console.log('measurements ' + JSON.stringify(measured));
-  await browser.close();
+  if (server) await server.stop();
 }
