@@ -19,6 +19,11 @@ done
 OUT=build-web/test
 SPOTDIFF_WERROR=ON tools/web.sh --build
 mkdir -p "$OUT" build-web/node
+if ! command -v npm >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends npm
+fi
 if [ ! -d build-web/node/node_modules/puppeteer-core ]; then
   (cd build-web/node && npm install --no-audit --no-fund --silent --prefix . puppeteer-core)
 fi

@@ -9,9 +9,14 @@ const FILES = @PRECACHE@;
 // Past this the cached page is shown: a line that hangs must not keep the player waiting.
 const PAGE_TIMEOUT_MS = 3000;
 
+// A file an older build has too (the same name is the same content) is copied from its
+// cache: a new build on a slow line downloads only what changed, and leaves the line to
+// the game's time query.
 self.addEventListener('install', event => {
+  const take = cache => file => caches.match(file).then(
+      found => found ? cache.put(file, found) : cache.add(file));
   event.waitUntil(caches.open(CACHE)
-                      .then(cache => cache.addAll([PAGE].concat(FILES)))
+                      .then(cache => Promise.all([cache.add(PAGE)].concat(FILES.map(take(cache)))))
                       .then(() => self.skipWaiting()));
 });
 

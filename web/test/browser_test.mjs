@@ -316,7 +316,11 @@ async function visit(browser, url, line, log, whileLoading = null) {
   const start = Date.now();
   await page.goto(url);
   if (whileLoading) await whileLoading(page);
-  await waitFor(page, 'Canvas/UINormal/StartPanel/StartBtn', undefined, 60000);
+  try {
+    await waitFor(page, 'Canvas/UINormal/StartPanel/StartBtn', undefined, 60000);
+  } finally {
+    writeWire(wire, 'last', 'visit');
+  }
   const shownMs = Date.now() - start;
   // From the page's start (the tap on its icon) to the frame that draws the title.
   await page.waitForFunction(() => performance.getEntriesByName('spotdiff-title').length);
@@ -379,6 +383,10 @@ async function checkTheApp(line, name, server, log) {
     if (!await second.page.evaluate(() => Boolean(navigator.serviceWorker.controller)))
       fail(name + ': no service worker controls the second visit');
     console.log(`ok ${name}: the second visit starts from the service worker`);
+    if (name === 'slow line') {
+      await sleep(500);  // the title's own fade-in
+      await second.page.screenshot({path: path.join(outDir, 'second_visit_web.png')});
+    }
     const timeQueries = second.wire.requests.filter(r => r.method === 'HEAD');
     if (!timeQueries.length || timeQueries.some(r => r.fromServiceWorker || r.status !== 200))
       fail(`${name}: the time query did not go to the server: ` + JSON.stringify(timeQueries));
@@ -404,6 +412,7 @@ async function checkTheApp(line, name, server, log) {
                                      .match(/var page = (\{.*\});/)[1]);
     const third = await visit(browser, server.url, line, log);
     third.done();
+    writeWire(third.wire, name, 'new-build');
     const shown = await third.page.evaluate(() => ({version: page.version, files: page.files}));
     if (shown.version !== nextFiles.version)
       fail(`${name}: the visit after a new build shows version ${shown.version}, not ${nextFiles.version}`);
