@@ -3,6 +3,7 @@
 // network error dialog without a server, a new build taken whole, and what each visit costs
 // on a fast and on a slow line.
 //   node browser_test.mjs SERVER SITE NEXT_SITE NATIVE_TITLE_PNG OUT_DIR
+// (SPOTDIFF_SKIP_GAME=1: the app checks alone, while working on the page)
 // SERVER is tools/web_server.py, SITE the build's folder, NEXT_SITE the same build under
 // another version. Prints one line per check and, at the end, the measurements as JSON;
 // exit status 1 on the first failed check.
@@ -373,6 +374,13 @@ async function checkTheApp(line, name, server, log) {
     await sleep(300);
     second.done();
     cost.secondVisitBytes = second.wire.bytes;
+    if (cost.secondVisitBytes > 20000)
+      fail(`${name}: the second visit cost ${cost.secondVisitBytes} bytes`);
+    // Sent compressed: well under the files' own size.
+    const unpacked = await second.page.evaluate(
+        () => Object.values(page.sizes).reduce((sum, size) => sum + size, 0));
+    if (cost.firstVisitBytes > unpacked / 2)
+      fail(`${name}: the first visit cost ${cost.firstVisitBytes} bytes for ${unpacked}`);
     writeWire(second.wire, name, 'second');
     for (const part of ['.js', '.wasm', '.data']) {
       const requests = second.wire.named(part).filter(r => !r.url.endsWith('sw.js'));
