@@ -5,6 +5,7 @@
 #   tools/web.sh --any      serve on every address (a phone on the same network can play)
 #   tools/web.sh --build    build only
 #   tools/web.sh --port N   serve on another port
+# SPOTDIFF_JOBS=N: compile with N jobs (all cores by default).
 # Installs what is missing first (Debian 12, as root or with sudo): emscripten, chromium,
 # and the Debian sources of the libraries, built once into build-web/deps/.
 set -eu
@@ -20,7 +21,7 @@ while [ $# -gt 0 ]; do
     --build) SERVE=0; shift ;;
     --any) BIND=0.0.0.0; shift ;;
     --port) PORT="${2:?--port takes a number}"; shift 2 ;;
-    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
     *) echo "unknown option: $1 (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -175,15 +176,10 @@ PY
   mv "$SUBSET.tmp" "$SUBSET"
 fi
 
-# --- the pictures: recompressed, the same pixels in the same format -------------------
+# --- the pictures: recompressed, the same pixels --------------------------------------
 RES=$OUT/res
 if [ ! -f "$RES.stamp" ] || [ -n "$(find res -newer "$RES.stamp" | head -n 1)" ]; then
-  echo "recompressing the pictures into $RES"
-  rm -rf "$RES" && cp -r res "$RES"
-  # Colour type, bit depth and palette stay as they are: the renderer draws blended
-  # pictures in the format they load in.
-  find "$RES" -name '*.png' -print0 |
-    xargs -0 -n 4 -P "$JOBS" optipng -quiet -o2 -nb -nc -np
+  /usr/bin/python3 tools/web_pictures.py res "$RES" --jobs "$JOBS"
   touch "$RES.stamp"
 fi
 

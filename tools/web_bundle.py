@@ -63,8 +63,12 @@ def draw_icon(art, size, maskable):
 
 
 def png_bytes(image):
+    """256 colours, dithered: the favicon is part of the first visit, and half the bytes
+    show no difference at an icon's size."""
+    palette = image.quantize(256, method=Image.Quantize.FASTOCTREE)
     out = io.BytesIO()
-    image.save(out, "PNG", optimize=True)
+    image.quantize(palette=palette, dither=Image.Dither.FLOYDSTEINBERG).save(out, "PNG",
+                                                                           optimize=True)
     return out.getvalue()
 
 
