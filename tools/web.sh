@@ -178,7 +178,7 @@ fi
 
 # --- the pictures: recompressed, the same pixels --------------------------------------
 RES=$OUT/res
-if [ ! -f "$RES.stamp" ] || [ -n "$(find res -newer "$RES.stamp" | head -n 1)" ]; then
+if [ ! -f "$RES.stamp" ] || [ -n "$(find res tools/web_pictures.py -newer "$RES.stamp" | head -n 1)" ]; then
   /usr/bin/python3 tools/web_pictures.py res "$RES" --jobs "$JOBS"
   touch "$RES.stamp"
 fi
