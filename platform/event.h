@@ -38,8 +38,10 @@ class Event {
     void RemoveAllListeners() { listeners_.clear(); }
     // Listeners whose owner is alive.
     std::size_t ListenerCount() const {
-        return static_cast<std::size_t>(std::ranges::count_if(
-            listeners_, [](const Entry& e) { return static_cast<bool>(e.owner); }));
+        // Not std::ranges: the browser build's library (emscripten 3.1.6) lacks it.
+        return static_cast<std::size_t>(
+            std::count_if(listeners_.begin(), listeners_.end(),
+                          [](const Entry& e) { return static_cast<bool>(e.owner); }));
     }
 
     void Invoke(Args... args) {
