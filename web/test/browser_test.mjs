@@ -431,7 +431,15 @@ async function checkTheApp(line, name, server, log) {
     if (!log.some(text => text === 'page: version ' + nextFiles.version))
       fail(name + ': the page did not log its version');
     console.log(`ok ${name}: a new build is taken whole on the next visit (${shown.version})`);
-    await third.page.evaluate(() => navigator.serviceWorker.ready);
+    // Once the new build's worker is in charge, the old build's copy is gone.
+    const caches = await third.page.waitForFunction(async version => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] === 'spotdiff-' + version ? names : null;
+    }, {polling: 200, timeout: 20000}, nextFiles.version).catch(() => null);
+    if (!caches) {
+      const names = await third.page.evaluate(() => caches.keys());
+      fail(`${name}: after a new build the caches are ${JSON.stringify(names)}`);
+    }
     await third.page.close();
   } finally {
     await browser.close();
