@@ -9,7 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:?usage: tools/fuzz.sh SECONDS [NAME...]}"
 shift
-NAMES="${*:-resource save_record config_table panel_table ntp_answer qa_script}"
+NAMES="${*:-resource save_record bests_record config_table panel_table ntp_answer qa_script}"
 BUILD="${FUZZ_BUILD:-build-fuzz}"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
