@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto bests = LevelBests::Parse(std::string(fuzzsupport::Bytes(data, size)), damage);
     for (const auto& [lvl, best] : bests)
         if (lvl < 1 || lvl > levels::MAX_LVL_NUM || best.stars < 1 ||
-            best.stars > LevelBests::MAX_STARS || !std::isfinite(best.seconds) ||
-            best.seconds <= 0)
+            best.stars > LevelBests::MAX_STARS || !std::isfinite(best.seconds) || best.seconds <= 0)
             std::abort();
     std::string again;
     const auto read = LevelBests::Parse(LevelBests::ToJson(bests).dump(), again);
