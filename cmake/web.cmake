@@ -33,8 +33,14 @@ add_library(Threads::Threads INTERFACE IMPORTED)       # no threads in the page
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${SPOTDIFF_WEB_PREFIX}/include)
 
-# Native sources with a *_web.cpp twin.
-set_source_files_properties(platform/md5.cpp PROPERTIES HEADER_FILE_ONLY ON)
+# A platform seam's browser file (X_web.cpp) takes the place of its desktop file (X.cpp).
+file(GLOB web_seams CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*_web.cpp)
+foreach(web_file ${web_seams})
+  string(REGEX REPLACE "_web\\.cpp$" ".cpp" desktop_file ${web_file})
+  if(EXISTS ${desktop_file})
+    set_source_files_properties(${desktop_file} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
+endforeach()
 
 # The program links into page/; tools/web_bundle.py makes the host's folder from it.
 function(spotdiff_web_page target)

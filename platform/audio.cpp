@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
+#include "platform/audio_driver.h"
 #include "platform/log.h"
 
 namespace plat {
@@ -12,22 +12,6 @@ namespace {
 Audio* current = nullptr;
 // The title's tune sits under the effects.
 constexpr int kTuneVolume = MIX_MAX_VOLUME / 2;
-
-extern "C" void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-// On a machine without a sound card ALSA writes a screenful of its own errors to
-// stderr before SDL gives up on it; the one log line below says it instead. SDL
-// loads the same library by this name, so the handler is the one it meets.
-void QuietAlsa() {
-#ifndef __EMSCRIPTEN__  // a browser has no ALSA, and a page no dlopen
-    static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!alsa) return;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    using SetHandler = int (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(DropAlsaMessage);
-#endif
-}
 }  // namespace
 
 void Audio::ChunkFree::operator()(Mix_Chunk* chunk) const {
@@ -39,7 +23,7 @@ void Audio::MusicFree::operator()(Mix_Music* music) const {
 
 Audio::Audio(std::filesystem::path folder) : folder_(std::move(folder)) {
     current = this;
-    QuietAlsa();
+    QuietAudioDriver();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info(std::string("audio: no sound device, the game runs silent (") + SDL_GetError() +
                   ")");

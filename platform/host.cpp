@@ -14,10 +14,10 @@
 #include <utility>
 
 #include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/image_file.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/page.h"
 #include "platform/time.h"
 #include "platform/wake.h"
 
@@ -113,9 +113,7 @@ Host::~Host() {
 }
 
 void Host::RunFrame() {
-#ifndef __EMSCRIPTEN__  // the browser paces the frames and idles between them
-    if (mode_ == Mode::Window) WaitForWork();
-#endif
+    if (mode_ == Mode::Window && FramesWaitForWork()) WaitForWork();
     const double start = Time::MonotonicSeconds();
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
@@ -179,11 +177,7 @@ void Host::RunFor(double seconds) {
 }
 
 void Host::RunUntilQuit() {
-#ifdef __EMSCRIPTEN__
-    RunPageFrames(*this);
-#else
-    while (!quit_) RunFrame();
-#endif
+    RunFramesUntilQuit(*this);
 }
 
 void Host::TapAt(Vec2 design) {

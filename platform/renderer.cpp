@@ -3,9 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#ifndef __EMSCRIPTEN__  // the page packs its font with the resources
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +11,7 @@
 #include <utility>
 
 #include "platform/engine.h"
+#include "platform/font_source.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -95,46 +93,6 @@ std::vector<TextRun> ParseMarkup(std::string_view markup, Color base, bool bold)
 
 // --- fonts ---
 
-namespace {
-constexpr const char* kFontPattern = "sans-serif:lang=zh-cn";
-#ifdef __EMSCRIPTEN__
-constexpr const char* kFallbackFont = "/font/wqy-microhei.ttf";
-#else
-constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-#endif
-constexpr char32_t kProbeGlyph = U'你';
-
-struct FontFile {
-    std::string path;
-    int index = 0;
-};
-
-#ifndef __EMSCRIPTEN__
-std::optional<FontFile> FontconfigMatch(const char* pattern) {
-    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (!wanted) return std::nullopt;
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-    FcDefaultSubstitute(wanted);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, wanted, &result);
-    FcPatternDestroy(wanted);
-    if (!match) return std::nullopt;
-    std::optional<FontFile> found;
-    FcChar8* file = nullptr;
-    int index = 0;
-    FcCharSet* glyphs = nullptr;
-    // fontconfig answers with its best guess even when no font covers the language.
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetCharSet(match, FC_CHARSET, 0, &glyphs) == FcResultMatch &&
-        FcCharSetHasChar(glyphs, kProbeGlyph)) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        found = FontFile{reinterpret_cast<const char*>(file), index};
-    }
-    FcPatternDestroy(match);
-    return found;
-}
-#endif
-
 bool HasChineseGlyphs(const FontFile& file) {
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), 16, file.index);
     if (!font) return false;
@@ -142,21 +100,6 @@ bool HasChineseGlyphs(const FontFile& file) {
     TTF_CloseFont(font);
     return has;
 }
-
-FontFile FindChineseFont() {
-#ifndef __EMSCRIPTEN__
-    // fontconfig is needed only for this look-up; FcFini frees what FcInit kept.
-    FcInit();
-    const std::optional<FontFile> matched = FontconfigMatch(kFontPattern);
-    FcFini();
-    if (matched && HasChineseGlyphs(*matched)) return *matched;
-#endif
-    if (FontFile fallback{kFallbackFont, 0}; HasChineseGlyphs(fallback)) return fallback;
-    throw std::runtime_error(std::string("renderer: no font with Chinese glyphs: fontconfig \"") +
-                             kFontPattern + "\" found none and " + kFallbackFont +
-                             " is missing (install fonts-wqy-microhei)");
-}
-}  // namespace
 
 class Renderer::Fonts {
   public:

@@ -17,7 +17,7 @@
 
 #include "platform/errno_text.h"
 #include "platform/log.h"
-#include "platform/page.h"
+#include "platform/save_sync.h"
 
 namespace plat {
 namespace {
@@ -170,10 +170,7 @@ class TempFile {
 // The rename is only durable once the folder's own entry list is on disk.
 // Returns why that could not be made sure of.
 std::optional<std::string> SyncFolder(const fs::path& folder) {
-#ifdef __EMSCRIPTEN__
-    // The page's files live in memory; the copy to the browser's storage makes them last.
-    PersistPageFiles();
-#endif
+    PersistSaveFiles();
     const int fd = FileCall(
         "open folder", [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     const int error =

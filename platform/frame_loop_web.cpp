@@ -1,4 +1,5 @@
-#include "platform/page.h"
+// The browser's frame loop: the page calls a frame once per display refresh.
+#include "platform/frame_loop.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -49,11 +50,9 @@ EM_JS(void, QuitOnPageHide, (), {
     window.addEventListener(
         'pagehide', function() { Module['_spotdiff_page_hidden'](); });
 });
-
-EM_JS(void, StartPageSync, (), { Module['persistSaves'](); });
 }  // namespace
 
-void RunPageFrames(Host& host) {
+void RunFramesUntilQuit(Host& host) {
     pageHost = &host;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
     QuitOnPageHide();
@@ -62,8 +61,8 @@ void RunPageFrames(Host& host) {
     emscripten_set_main_loop(PageFrame, 0, EM_TRUE);
 }
 
-void PersistPageFiles() {
-    StartPageSync();
+bool FramesWaitForWork() {
+    return false;  // the browser paces the frames and idles between them
 }
 
 }  // namespace plat

@@ -1,4 +1,5 @@
-#include "platform/page.h"
+// The browser's time source: a page cannot send UDP, so its own server tells the time.
+#include "platform/time_source.h"
 
 #include <emscripten.h>
 
@@ -9,7 +10,7 @@
 
 namespace plat {
 namespace {
-using Finish = std::function<void(std::optional<std::int64_t>, std::string)>;
+using Finish = std::function<void(TimeAnswer)>;
 std::map<int, Finish> pending;  // by request number
 int lastRequest = 0;
 
@@ -37,7 +38,9 @@ EM_JS(void, FetchPageDate, (int request, int timeoutMs), {
 });
 }  // namespace
 
-void AskPageForTime(int timeoutMs, Finish finish) {
+// The answer comes on the main thread, in whole seconds, from the server that served the
+// page: `host` and `port` are the desktop's time server, not asked here.
+void AskNetworkTime(const std::string&, std::uint16_t, int timeoutMs, Finish finish) {
     const int request = ++lastRequest;
     pending.emplace(request, std::move(finish));
     FetchPageDate(request, timeoutMs);
@@ -50,12 +53,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spotdiff_page_time(int request, const char*
     const Finish finish = std::move(found->second);
     pending.erase(found);
     const std::string header = date;
-    if (*error) return finish(std::nullopt, error);
-    if (header.empty()) return finish(std::nullopt, "HTTP: the page's server sent no Date header");
-    const std::optional<std::int64_t> seconds = plat::ParseHttpDate(header);
-    if (!seconds)
-        return finish(std::nullopt, "HTTP: the Date header \"" + header + "\" is not a date");
-    finish((*seconds + kSecondsFrom1900To1970) * 1000, "");
+    TimeAnswer answer;
+    if (*error) {
+        answer.error = error;
+    } else if (header.empty()) {
+        answer.error = "HTTP: the page's server sent no Date header";
+    } else if (const std::optional<std::int64_t> seconds = plat::ParseHttpDate(header)) {
+        answer.millis = (*seconds + kSecondsFrom1900To1970) * 1000;
+    } else {
+        answer.error = "HTTP: the Date header \"" + header + "\" is not a date";
+    }
+    finish(std::move(answer));
 }
 
 }  // namespace plat

@@ -1,0 +1,8 @@
+// A browser has no ALSA, and a page no dlopen: its audio needs nothing first.
+#include "platform/audio_driver.h"
+
+namespace plat {
+
+void QuietAudioDriver() {}
+
+}  // namespace plat
