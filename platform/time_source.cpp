@@ -56,8 +56,8 @@ std::optional<Rejection> CheckAnswer(const std::array<std::uint8_t, kPacketSize>
 // Waits until the deadline for the first datagram that answers our request;
 // the others are skipped, each kind noted once. Throws when none came in time.
 std::array<std::uint8_t, kPacketSize> ReceiveAnswer(
-    UdpSocket& socket, const std::array<std::uint8_t, kPacketSize>& request,
-    std::uint64_t mark, int timeoutMs, std::vector<std::string>& skipNotes) {
+    UdpSocket& socket, const std::array<std::uint8_t, kPacketSize>& request, std::uint64_t mark,
+    int timeoutMs, std::vector<std::string>& skipNotes) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::bitset<kSkipKinds> noted;
     int skipped = 0;
