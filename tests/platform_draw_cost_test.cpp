@@ -48,14 +48,36 @@ struct CoverScene {
 };
 
 TEST_F(DrawCost, WhatLiesUnderAnOpaqueCoverIsNotDrawn) {
+    // Small pictures, stretched over the cover: one opaque, one with a single pixel not quite.
+    for (const auto& [name, lastAlpha] : {std::pair{"Solid", 255}, std::pair{"SeeThrough", 254}}) {
+        plat::ImageRgba picture = plat::MakeImage(4, 4);
+        for (std::size_t i = 0; i < picture.rgba.size(); ++i) picture.rgba[i] = 200;
+        for (int i = 3; i < 64; i += 4) picture.rgba[i] = 255;
+        picture.rgba.back() = static_cast<std::uint8_t>(lastAlpha);
+        std::filesystem::create_directories(res_.root() + "/Pic");
+        ASSERT_TRUE(plat::SavePng(picture, res_.root() + "/Pic/" + name + ".png"));
+    }
     struct Case {
         const char* name;
         std::function<void(CoverScene&)> make;
-        std::size_t drawn;  // of the five graphics
+        std::size_t drawn;  // of the five graphics (six with a second cover)
         bool cleared;
     };
     const Case cases[] = {
         {"an opaque rectangle over the canvas", [](CoverScene&) {}, 2, false},
+        {"a second one under it",
+         [](CoverScene& s) {
+             Node& under = s.root.AddChild("Under");
+             under.SetSize({1080, 1920}).SetAsFirstSibling();
+             under.AddComponent<plat::Image>().SetColor({0, 0, 1, 1});
+         },
+         2, false},
+        {"an opaque picture", [](CoverScene& s) { s.coverImage->SetSprite("Pic/Solid"); }, 2,
+         false},
+        {"a picture with one pixel to see through",
+         [](CoverScene& s) { s.coverImage->SetSprite("Pic/SeeThrough"); }, 5, true},
+        {"a picture that cannot be loaded",
+         [](CoverScene& s) { s.coverImage->SetSprite("Pic/Missing"); }, 5, true},
         {"a translucent one", [](CoverScene& s) { s.coverImage->SetAlpha(0.99f); }, 5, true},
         {"one short of the canvas",
          [](CoverScene& s) {
