@@ -3,6 +3,7 @@
 // at every size. Each saving keeps the frame exactly as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine_test_support.h"
 #include "platform/host.h"
 #include "platform/image_file.h"
+#include "platform/log.h"
 #include "platform/renderer.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
@@ -269,6 +271,29 @@ TEST_F(WindowPictures, APictureChangingSizeEveryFrameIsStretchedUntilItStops) {
     EXPECT_EQ(DrawFrames(2), 1);
 }
 
+TEST_F(WindowPictures, TwoAtTheSameSizeShareOneCopyMadeOnTheSecondFrame) {
+    Picture("Pic/Opaque");
+    Picture("Pic/Opaque");
+    EXPECT_EQ(DrawFrames(1), 0) << "a size seen in one frame only may still be a pinch";
+    EXPECT_EQ(DrawFrames(10), 1);
+}
+
+TEST_F(WindowPictures, APictureThatCannotBeScaledIsStretchedAndToldOnce) {
+    Picture("Pic/Opaque");
+    plat::LogCapture log;
+    DrawFrames(1);
+    // The copy is decoded from the file again, which has gone meanwhile.
+    std::filesystem::remove(res_.root() + "/Pic/Opaque.png");
+    EXPECT_EQ(DrawFrames(10), 0);
+    int told = 0;
+    for (const std::string& line : log.Texts())
+        told += line.starts_with("renderer: picture not scaled, drawn stretched: Pic/Opaque");
+    EXPECT_EQ(told, 1) << ::testing::PrintToString(log.Texts());
+    EXPECT_EQ(host_.renderer().graphicsDrawn(), 1u);
+    const plat::ImageRgba frame = host_.renderer().Capture();
+    EXPECT_EQ(frame.Pixel(270, 480)[2], 90) << "still drawn, from the picture as loaded";
+}
+
 TEST_F(WindowPictures, OffScreenDrawingNeverScales) {
     Picture("Pic/Opaque");
     auto offscreen =
@@ -287,6 +312,20 @@ TEST_F(WindowPictures, SizesAlternatingEveryFrameNeverMakeTheCopyAgain) {
     }
     node.SetLocalScale(Vec3::All(0.8f));
     EXPECT_EQ(DrawFrames(2), 2) << "a size that holds gets its copy";
+}
+
+TEST_F(DrawCost, ASparePictureOfExactlyTheBudgetIsKept) {
+    static_assert(plat::Renderer::kSparePictureBytes == 1024 * 2048 * 4);
+    std::filesystem::create_directories(res_.root() + "/Pic");
+    ASSERT_TRUE(plat::SavePng(plat::MakeImage(1024, 2048), res_.root() + "/Pic/Budget.png"));
+    Node& node = scene().AddChild("Budget");
+    node.SetSize({1024, 2048});
+    node.AddComponent<plat::Image>().SetSprite("Pic/Budget");
+    auto renderer = plat::Renderer::Offscreen(engine());
+    renderer->Draw();
+    node.SetActive(false);
+    renderer->Draw();
+    EXPECT_EQ(renderer->cachedPictureCount(), 1u);
 }
 
 // Pictures not drawn are kept while their bytes, a scaled copy's included, stay in the
