@@ -272,10 +272,12 @@ TEST_F(WindowPictures, APictureChangingSizeEveryFrameIsStretchedUntilItStops) {
 }
 
 TEST_F(WindowPictures, TwoAtTheSameSizeShareOneCopyMadeOnTheSecondFrame) {
-    Picture("Pic/Opaque");
-    Picture("Pic/Opaque");
+    // Smaller than the canvas, so that the upper one does not cover the other.
+    Picture("Pic/Opaque", 0.5f);
+    Picture("Pic/Opaque", 0.5f).SetLocalPosition({200, 0, 0});
     EXPECT_EQ(DrawFrames(1), 0) << "a size seen in one frame only may still be a pinch";
     EXPECT_EQ(DrawFrames(10), 1);
+    EXPECT_EQ(host_.renderer().graphicsDrawn(), 2u);
 }
 
 TEST_F(WindowPictures, APictureThatCannotBeScaledIsStretchedAndToldOnce) {
