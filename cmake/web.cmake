@@ -58,6 +58,14 @@ function(spotdiff_web_page target)
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${SPOTDIFF_WEB_RES}/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js
     ${SPOTDIFF_WEB_FONT} ${packed})
+  # Binaryen's optimiser once more over what emcc's -Oz left: a few KB fewer, the same
+  # program (it neither adds features nor renames what the script calls).
+  find_program(SPOTDIFF_WASM_OPT wasm-opt)
+  if(SPOTDIFF_WASM_OPT)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${SPOTDIFF_WASM_OPT} -Oz ${linked}/spotdiff.wasm -o ${linked}/spotdiff.wasm
+      VERBATIM)
+  endif()
   set(stamp ${CMAKE_BINARY_DIR}/site.stamp)
   find_program(SPOTDIFF_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)  # Debian's
   add_custom_command(OUTPUT ${stamp}
