@@ -568,6 +568,15 @@ TEST_F(VideoDayTest, AVideoShownBeforeMidnightAndRewardedAfterItCountsOnTheDayIt
     EXPECT_EQ(Stored()["saveTime"].get<std::string>().substr(0, 10), "2024-05-02");
 }
 
+// Counted straight after midnight, with nothing asking for the day's count first.
+TEST_F(VideoDayTest, AVideoCountedAfterMidnightIsTheNewDaysFirst) {
+    StoreCapped();
+    StartAt(DateTime(2024, 5, 1, 23, 59, 50));
+    Advance(20);
+    SaveData::Ins().CountAdTime();
+    EXPECT_EQ(SaveData::Ins().adTimes, 1);
+}
+
 // Before midnight the day's count stands, through a pause and a restart.
 TEST_F(VideoDayTest, TheSameDayKeepsItsCount) {
     StoreCapped();
