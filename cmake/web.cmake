@@ -1,7 +1,7 @@
 # The browser build (emcmake, driven by tools/web.sh): the libraries come from
 # SPOTDIFF_WEB_PREFIX, built there from Debian's sources; the folder a host serves
-# (tools/web_bundle.py) goes to SPOTDIFF_WEB_OUT. The targets keep the names the native build gets from
-# pkg-config and find_package, so the layers link the same way.
+# (tools/web_bundle.py) goes to SPOTDIFF_WEB_OUT. The targets keep the names the native
+# build gets from pkg-config and find_package, so the layers link the same way.
 set(SPOTDIFF_WEB_PREFIX "" CACHE PATH "Where tools/web.sh installed the web libraries")
 set(SPOTDIFF_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "The folder a host serves")
 set(SPOTDIFF_WEB_FONT "" CACHE FILEPATH "The font packed with the resources")
