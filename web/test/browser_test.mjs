@@ -447,12 +447,37 @@ async function checkTheApp(line, name, server, log) {
   return cost;
 }
 
+// What the server tells a browser or a proxy: pre-compressed files, hashed ones kept for
+// good, the page and the worker revalidated.
+async function checkTheHeaders(url) {
+  const files = JSON.parse(fs.readFileSync(path.join(site, 'index.html'), 'utf8')
+                               .match(/var page = (\{.*\});/)[1]).files;
+  const expected = [['', 'no-cache'], ['sw.js', 'no-cache'],
+                    [files['spotdiff.wasm'], 'public, max-age=31536000, immutable']];
+  for (const [name, caching] of expected) {
+    for (const encoding of ['br', 'gzip']) {
+      const response = await fetch(url + name, {headers: {'Accept-Encoding': encoding}});
+      const got = [response.headers.get('Content-Encoding'), response.headers.get('Cache-Control')];
+      if (got[0] !== encoding || got[1] !== caching)
+        fail(`/${name} asked with ${encoding} comes as ${got}, not ${encoding},${caching}`);
+      const again = await fetch(url + name, {headers: {'Accept-Encoding': encoding,
+                                                       'If-None-Match': response.headers.get('ETag')}});
+      if (again.status !== 304) fail(`/${name} revalidated answers ${again.status}, not 304`);
+    }
+  }
+  const plain = await fetch(url + files['spotdiff.wasm'], {headers: {'Accept-Encoding': 'identity'}});
+  if (plain.headers.get('Content-Encoding') || plain.headers.get('Content-Type') !== 'application/wasm')
+    fail('the plain .wasm comes as ' + plain.headers.get('Content-Type'));
+  console.log('ok the server sends compressed copies, keeps hashed files, revalidates the page');
+}
+
 const log = [];
 let server = null;
 try {
   serve(site);
   server = await startServer();
   console.log('testing ' + server.url);
+  await checkTheHeaders(server.url);
   const browser = await launch();
   try {
     if (!process.env.SPOTDIFF_SKIP_GAME) await playTheGame(browser, server.url, log);
