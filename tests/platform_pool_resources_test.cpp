@@ -270,10 +270,15 @@ TEST_F(Resources, APrefabIsReadOnceAndAFailedReadIsTriedAgain) {
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->name(), "First") << "the file as it was first read";
 
+    // Neither a missing nor a malformed file is kept: each call reads and reports again.
     plat::LogCapture log;
     EXPECT_EQ(resources().LoadPrefab("Items/Late"), nullptr);
     res_.Write("Items/Late.json", R"({"name": "Late"})");
     EXPECT_NE(resources().LoadPrefab("Items/Late"), nullptr);
+    res_.Write("Items/Torn.json", R"({"name": )");
+    EXPECT_EQ(resources().LoadPrefab("Items/Torn"), nullptr);
+    res_.Write("Items/Torn.json", R"({"name": "Torn"})");
+    EXPECT_NE(resources().LoadPrefab("Items/Torn"), nullptr);
 }
 
 TEST_F(Resources, MalformedResourceIsNullWithAnError) {
