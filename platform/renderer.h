@@ -30,6 +30,7 @@ struct SDL_Window;
 namespace plat {
 
 class Engine;
+class FontCache;
 class Node;
 
 // Frees SDL objects held in unique_ptr.
@@ -93,7 +94,6 @@ class Renderer {
     static constexpr std::size_t kSparePictureBytes = 8 << 20;
 
   private:
-    class Fonts;
     // Everything the label texture depends on; a change makes it again.
     struct LabelLook {
         unsigned revision = 0;
@@ -159,7 +159,7 @@ class Renderer {
     Engine& engine_;
     SdlPtr<SDL_Surface> target_;  // the off-screen picture, or null for a window
     SdlPtr<SDL_Renderer> renderer_;
-    std::unique_ptr<Fonts> fonts_;
+    std::unique_ptr<FontCache> fonts_;
     Letterbox box_;
     std::uint32_t canvasFormat_ = 0;  // the SDL pixel format textures are made in
     std::vector<DrawItem> drawList_;

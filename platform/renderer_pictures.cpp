@@ -1,0 +1,158 @@
+// The renderer's pictures: loaded once per path and kept while drawn (spare ones up to a
+// budget), opaque ones in the canvas's format, and in a window a pre-scaled copy of a
+// picture shown smaller than it was drawn.
+#include "platform/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/renderer_sdl.h"
+#include "platform/resources.h"
+
+namespace plat {
+
+void Renderer::DrawImage(const Image& image, const Rect& rect) {
+    const SDL_Color color = ToSdl(image.color());
+    if (color.a == 0 || rect.width <= 0 || rect.height <= 0) return;
+    const Vec2 topLeft = box_.ToOutput({rect.left, rect.bottom + rect.height});
+    const SDL_FRect dst{topLeft.x, topLeft.y, rect.width * box_.scale, rect.height * box_.scale};
+    SDL_Renderer* r = renderer_.get();
+    // Opaque drawing skips blending, which is slow in software.
+    if (image.sprite().empty()) {
+        SDL_SetRenderDrawBlendMode(r, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(r, &dst);
+        return;
+    }
+    Picture& picture = PictureFor(image.sprite());
+    if (!picture.texture) return;
+    const SDL_Rect pixels = PixelRect(box_, rect);
+    SDL_Texture* scaled = ScaledPicture(picture, image.sprite(), pixels);
+    SDL_Texture* texture = scaled ? scaled : picture.texture.get();
+    SDL_SetTextureBlendMode(
+        texture, picture.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    if (scaled)
+        SDL_RenderCopy(r, texture, nullptr, &pixels);
+    else
+        SDL_RenderCopyF(r, texture, nullptr, &dst);
+}
+
+SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
+                                     const SDL_Rect& pixels) {
+    // Off-screen drawing stays exact; blended pictures are small; a picture shown larger
+    // than drawn would only grow in memory.
+    if (target_ || !picture.opaque || picture.scaleFailed || pixels.w <= 0 || pixels.h <= 0 ||
+        pixels.w > picture.width || pixels.h > picture.height ||
+        (pixels.w == picture.width && pixels.h == picture.height))
+        return nullptr;
+    if (picture.scaled && picture.scaledWidth == pixels.w && picture.scaledHeight == pixels.h) {
+        picture.scaledUsed = frame_;
+        return picture.scaled.get();
+    }
+    if (picture.wantedWidth != pixels.w || picture.wantedHeight != pixels.h) {
+        picture.wantedWidth = pixels.w;
+        picture.wantedHeight = pixels.h;
+        picture.wantedSince = frame_;
+        return nullptr;
+    }
+    if (picture.wantedSince == frame_ || (picture.scaled && picture.scaledUsed + 1 >= frame_))
+        return nullptr;
+
+    // Decoded again rather than kept: the scaled copy is all a window needs.
+    const SdlPtr<SDL_Surface> source = InCanvasFormat(LoadPictureFile(path));
+    SdlPtr<SDL_Surface> fitted(
+        source ? SDL_CreateRGBSurfaceWithFormat(0, pixels.w, pixels.h, 32, canvasFormat_)
+               : nullptr);
+    SdlPtr<SDL_Texture> texture;
+    if (fitted && SDL_SoftStretchLinear(source.get(), nullptr, fitted.get(), nullptr) == 0)
+        texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), fitted.get()));
+    if (!texture) {
+        Log::Error("renderer: picture not scaled, drawn stretched: " + path + ": " +
+                   SDL_GetError());
+        picture.scaleFailed = true;
+        return nullptr;
+    }
+    picture.bytes -= static_cast<std::size_t>(picture.scaledWidth) * picture.scaledHeight * 4;
+    picture.scaled = std::move(texture);
+    picture.scaledWidth = pixels.w;
+    picture.scaledHeight = pixels.h;
+    picture.scaledUsed = frame_;
+    picture.bytes += static_cast<std::size_t>(pixels.w) * pixels.h * 4;
+    ++picturesScaled_;
+    return picture.scaled.get();
+}
+
+void Renderer::ReleaseSparePictures() {
+    auto spare = [this](const auto& entry) { return entry.second.lastDrawn != frame_; };
+    std::size_t spareBytes = 0;
+    for (const auto& entry : pictures_)
+        if (spare(entry)) spareBytes += entry.second.bytes;
+    while (spareBytes > kSparePictureBytes) {
+        auto oldest = pictures_.end();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+            if (spare(*it) &&
+                (oldest == pictures_.end() || it->second.lastDrawn < oldest->second.lastDrawn))
+                oldest = it;
+        spareBytes -= oldest->second.bytes;
+        pictures_.erase(oldest);
+    }
+}
+
+namespace {
+bool IsOpaque(SDL_Surface* surface) {
+    if (surface->format->Amask == 0) return true;
+    SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) return false;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = static_cast<const Uint32*>(argb->pixels) + y * (argb->pitch / 4);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+}  // namespace
+
+SdlPtr<SDL_Surface> Renderer::LoadPictureFile(const std::string& path) const {
+    const std::string file = engine_.resources().FilePath(path, ".png");
+    return SdlPtr<SDL_Surface>(IMG_Load(file.c_str()));
+}
+
+SdlPtr<SDL_Surface> Renderer::InCanvasFormat(SdlPtr<SDL_Surface> surface) const {
+    if (!surface || surface->format->format == canvasFormat_) return surface;
+    SdlPtr<SDL_Surface> converted(SDL_ConvertSurfaceFormat(surface.get(), canvasFormat_, 0));
+    return converted ? std::move(converted) : std::move(surface);
+}
+
+Renderer::Picture& Renderer::PictureFor(const std::string& path) {
+    if (auto it = pictures_.find(path); it != pictures_.end()) {
+        it->second.lastDrawn = frame_;
+        return it->second;
+    }
+    Picture picture;
+    picture.lastDrawn = frame_;
+    if (SdlPtr<SDL_Surface> surface = LoadPictureFile(path); surface) {
+        picture.opaque = IsOpaque(surface.get());
+        // An opaque picture in the canvas's own format is a plain copy, not a conversion
+        // per pixel. Blended ones stay as loaded: SDL's blend of another format rounds
+        // differently, and drawing must not change by a shade.
+        if (picture.opaque) surface = InCanvasFormat(std::move(surface));
+        picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
+        picture.width = surface->w;
+        picture.height = surface->h;
+        picture.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
+    }
+    if (picture.texture)
+        SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
+    else
+        Log::Error("renderer: picture not loaded: " + path + ": " + IMG_GetError());
+    return pictures_.emplace(path, std::move(picture)).first->second;
+}
+
+}  // namespace plat
