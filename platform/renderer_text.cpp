@@ -11,12 +11,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/engine.h"
 #include "platform/font_cache.h"
 #include "platform/log.h"
 #include "platform/renderer_sdl.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
-#include "platform/engine.h"
 
 namespace plat {
 
