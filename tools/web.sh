@@ -179,7 +179,8 @@ fi
 # --- the pictures: recompressed, the same pixels --------------------------------------
 RES=$OUT/res
 if [ ! -f "$RES.stamp" ] || [ -n "$(find res tools/web_pictures.py -newer "$RES.stamp" | head -n 1)" ]; then
-  /usr/bin/python3 tools/web_pictures.py res "$RES" --jobs "$JOBS"
+  # Test/: the tests' demo scene, which the page never opens.
+  /usr/bin/python3 tools/web_pictures.py res "$RES" --jobs "$JOBS" --leave-out Test
   touch "$RES.stamp"
 fi
 

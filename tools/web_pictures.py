@@ -49,18 +49,23 @@ def main():
     parser.add_argument("source", help="the game's resources (res/)")
     parser.add_argument("target", help="where the copy goes (replaced)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--leave-out", action="append", default=[],
+                        help="a folder of the resources the page never loads")
     args = parser.parse_args()
     target = pathlib.Path(args.target)
     if target.exists():
         shutil.rmtree(target)
-    shutil.copytree(args.source, target)
+    left_out = {pathlib.Path(args.source, folder).resolve() for folder in args.leave_out}
+    shutil.copytree(args.source, target, ignore=lambda folder, names: [
+        n for n in names if pathlib.Path(folder, n).resolve() in left_out])
     pictures = sorted(target.rglob("*.png"))
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         problems = [p for p in pool.map(recompress, pictures) if p]
     if problems:
         shutil.rmtree(target)
         sys.exit("web_pictures: " + "; ".join(problems))
-    before = sum(p.stat().st_size for p in pathlib.Path(args.source).rglob("*.png"))
+    before = sum(p.stat().st_size for p in pathlib.Path(args.source).rglob("*.png")
+                 if not any(p.resolve().is_relative_to(f) for f in left_out))
     after = sum(p.stat().st_size for p in pictures)
     print(f"web_pictures: {len(pictures)} pictures, {before} bytes -> {after}")
     return 0
