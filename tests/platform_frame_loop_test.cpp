@@ -206,17 +206,26 @@ TEST_F(WindowLoop, AStillSceneIsDrawnOnceAndTheLoopSleeps) {
 
 TEST_F(WindowLoop, FramesRunWhileATweenMovesAndStopAfterIt) {
     host_.RunFrame();
-    plat::tween::LocalMoveX(*box_, 300, 1.0f);  // longer than the run: moving throughout
-    host_.RunFor(0.3);
-    const plat::FrameStats moving = host_.frameStats();
-    EXPECT_EQ(moving.framesAfterSleep, 0) << "no sleep while it moves";
-    EXPECT_GE(moving.framesDrawn, moving.framesRun - 1) << "every frame it moves is drawn";
-    EXPECT_LE(moving.framesRun, 1 + 20) << "at most 60 frames a second";
-    for (int i = 0; i < 10000 && box_->localPosition().x != 300; ++i) host_.RunFrame();
+    plat::tween::LocalMoveX(*box_, 300, 0.3f);
+    int moving = 0;
+    for (; engine_.tweens().RunningCount() > 0 && moving < 10000; ++moving) {
+        const long long slept = host_.frameStats().framesAfterSleep;
+        host_.RunFrame();
+        ASSERT_EQ(host_.frameStats().framesAfterSleep, slept) << "a sleep while it moves";
+    }
     EXPECT_FLOAT_EQ(box_->localPosition().x, 300);
+    EXPECT_GE(host_.frameStats().framesDrawn, moving) << "every frame it moved is drawn";
     plat::WakeMainLoop();  // a sleep ends at once
     host_.RunFrame();
-    EXPECT_GT(host_.frameStats().framesAfterSleep, 0) << "asleep once it is over";
+    EXPECT_EQ(host_.frameStats().framesAfterSleep, 1) << "asleep once it is over";
+}
+
+// Load only slows frames down, so the cap is checked from above.
+TEST_F(WindowLoop, AtMostSixtyFramesASecond) {
+    host_.RunFrame();
+    plat::tween::LocalMoveX(*box_, 300, 10);
+    host_.RunFor(0.3);
+    EXPECT_LE(host_.frameStats().framesRun, 1 + 20);
 }
 
 // How many wake-ups wait in SDL's queue for the loop.
