@@ -131,6 +131,8 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const ImageRgba& image, std::
     return bytes;
 }
 
+int failCloseWith = 0;  // the test seam's errno
+
 // Every byte, or false with errno set.
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
@@ -178,7 +180,9 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
     }
     bool ok = WriteAll(fd, bytes);
     int failure = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
+    const bool closed = ::close(fd) == 0 && failCloseWith == 0;
+    if (failCloseWith != 0) errno = failCloseWith;
+    if (!closed && ok) {
         ok = false;
         failure = errno;
     }
@@ -194,6 +198,10 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
 }
 
 }  // namespace
+
+void FailPngCloseForTest(int error) {
+    failCloseWith = error;
+}
 
 bool SavePng(const ImageRgba& image, const std::string& path) {
     InitImageLibrary();

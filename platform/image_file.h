@@ -37,4 +37,8 @@ std::optional<ImageRgba> RasteriseSvg(const std::string& svgText, int w, int h);
 // leaves whatever was there before; a device or pipe is written in place.
 bool SavePng(const ImageRgba& image, const std::string& path);
 
+// Test seam: while set (not 0), the close of every file SavePng writes fails with this errno
+// (the file is closed all the same), as on a disk that reports a lost write only then.
+void FailPngCloseForTest(int error);
+
 }  // namespace plat

@@ -408,6 +408,10 @@ TEST_F(HelloScene, AScreenshotThatCannotBeWrittenIsAnError) {
     std::filesystem::create_directory(locked);
     std::filesystem::permissions(
         locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const auto lostAtClose = [] {
+        plat::FailPngCloseForTest(EIO);
+        return std::shared_ptr<void>(nullptr, [](void*) { plat::FailPngCloseForTest(0); });
+    };
     struct Case {
         const char* name;
         std::string path;
@@ -422,6 +426,9 @@ TEST_F(HelloScene, AScreenshotThatCannotBeWrittenIsAnError) {
          "No such file or directory", [] { return nullptr; }},
         {"a disk full part-way over an earlier picture", earlier, "File too large",
          [] { return std::make_shared<FileSizeLimit>(4096); }},
+        {"a lost write told at close, over an earlier picture", earlier, "Input/output error",
+         lostAtClose},
+        {"a lost write told at close, to a device", "/dev/null", "Input/output error", lostAtClose},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
