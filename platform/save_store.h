@@ -63,7 +63,7 @@ class SaveStore {
 
     // Sets the fields of object from the stored one, in table order: keys that
     // name no field are skipped, a field without a key keeps its value, and a
-    // text field stored as null (how an unset text is written) reads as empty. Throws
+    // text field stored as null (another writer's unset text) reads as empty. Throws
     // SaveStoreError (Missing, Inaccessible or Unreadable); fields set before a
     // field of the wrong kind stay set.
     template <Reflected T>

@@ -110,7 +110,7 @@ TEST_F(SaveStoreTest, ReadFailuresAreDistinct) {
         {R"({"level": "3", "note": ""})", "'level': expected a whole number"},
         {R"({"level": 3.5, "note": ""})", "'level': expected a whole number"},
         {R"({"level": 3, "note": 4})", "'note'"},
-        {R"({"level": null, "note": ""})", "'level': expected a whole number"},
+        {R"({"level": null, "note": ""})", "'level': expected a whole number, found null"},
         {R"([1, 2])", "expected a JSON object"},
         {R"("level")", "expected a JSON object"},
     };
