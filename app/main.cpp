@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ad_modes.h"
-#include "app/components.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "app/start_game.h"
 #include "data/network_time.h"
 #include "game/ad_video_screen_sc.h"
 #include "platform/ad_sdk.h"
@@ -67,16 +67,7 @@ int Run(const app::Options& options) {
     }
 
     const bool headless = options.headless;
-    app::RegisterComponents();
     plat::Engine engine(resDir, headless);
-    // The ad SDK's main-thread work runs at the start of every frame. Headless,
-    // its thread finishes first, so each frame sees every callback that earlier
-    // frames caused, the same on every run.
-    if (headless) engine.AddPreFrameService([] { plat::adsdk::AdSdk::WaitUntilIdle(5); });
-    // Likewise the time query: its answer is taken on the frame after it was sent.
-    // The wait ends with the query's own time-out (plus the name look-up).
-    if (headless) engine.AddPreFrameService([] { NetworkTime::Ins().WaitForAnswer(60); });
-    engine.AddPreFrameService([] { plat::adsdk::MainThreadDispatcher::Instance().Drain(); });
     plat::Host host(engine, headless ? plat::Host::Mode::Headless : plat::Host::Mode::Window);
     // The ad SDK's thread ends before the scene does: its callbacks reach the game.
     struct AdSdkStop {
@@ -90,7 +81,7 @@ int Run(const app::Options& options) {
     }
     plat::adsdk::AdSdk::SetBehaviour(adMode.behaviour);
     if (adMode.videoScreen) AdVideoScreenSc::Install();
-    if (!engine.LoadScene(options.scene))
+    if (!app::StartGame(engine, {.scene = options.scene, .waitForThreads = headless}))
         return Fail("cannot load the scene '" + options.scene + "' from " + resDir, 1);
 
     int status = 0;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ads/ad_mgr.h"
-#include "app/components.h"
 #include "app/options.h"
+#include "app/start_game.h"
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "game/ending_panel.h"
@@ -60,15 +60,12 @@ class ScratchFolder {
 class GameRun {
   public:
     GameRun() {
-        app::RegisterComponents();
         plat::Log::SetEchoToStderr(false);  // a boot's worth of lines per benchmark
         plat::SaveStore::SetFolder(saves_.path());
         SetTimeServer("127.0.0.1", timeServer_.port());
         engine_ = std::make_unique<plat::Engine>(app::FindResDir(""), true);
-        engine_->AddPreFrameService([] { plat::adsdk::MainThreadDispatcher::Instance().Drain(); });
-        // As headless runs do: the time query's answer lands on the frame after it was sent.
-        engine_->AddPreFrameService([] { NetworkTime::Ins().WaitForAnswer(30); });
-        if (!engine_->LoadScene("Scenes/Main")) throw std::runtime_error("no start-up scene");
+        if (!app::StartGame(*engine_, {.waitForThreads = true}))
+            throw std::runtime_error("no start-up scene");
         Wait(0.5);
         Expect(kStart);
     }

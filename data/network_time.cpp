@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/time_helper.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/time_source.h"
@@ -59,6 +60,10 @@ void NetworkTime::InitTime(std::function<void()> _succCall, std::function<void()
 void NetworkTime::GetNetworkTime() {
     auto query = std::make_shared<Query>();
     query_ = query;
+    // Whoever asks gets the callbacks: the outcome is taken at the start of a frame.
+    StopDelivery();
+    if (plat::Engine::Exists())
+        delivery_ = plat::Engine::Get().AddPreFrameService([this] { DeliverAnswer(); });
     plat::AskNetworkTime(TIME_SERVER_URL, timeServerPort, receiveTimeoutMs,
                          [query](Outcome outcome) { query->Finish(std::move(outcome)); });
 }
@@ -72,6 +77,7 @@ bool NetworkTime::DeliverAnswer() {
     }
     if (!outcome) return false;
     query_.reset();  // the callbacks may query again
+    StopDelivery();
 
     for (const std::string& why : outcome->skipNotes)
         plat::Log::Info(
@@ -105,6 +111,16 @@ bool NetworkTime::DeliverAnswer() {
         fail("未知错误");
     }
     return true;
+}
+
+void NetworkTime::DropQuery() {
+    query_.reset();
+    StopDelivery();
+}
+
+void NetworkTime::StopDelivery() {
+    if (delivery_ && plat::Engine::Exists()) plat::Engine::Get().RemovePreFrameService(delivery_);
+    delivery_ = 0;
 }
 
 bool NetworkTime::WaitForAnswer(double timeoutSeconds) const {

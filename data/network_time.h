@@ -5,6 +5,7 @@
 // frames go on while the server takes its time; its outcome is taken on the
 // main thread, where the callbacks run.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,11 +36,12 @@ class NetworkTime {
     void InitTime(std::function<void()> _succCall, std::function<void()> _failCall);
     // Sends the query and returns at once. The name look-up and the wait of up to
     // receiveTimeoutMs for the answer run on a thread of their own, which wakes
-    // the frame loop when they are over. A query still out is dropped.
+    // the frame loop when they are over. A query still out is dropped. While the
+    // query is out, the engine's pre-frame services include DeliverAnswer.
     void GetNetworkTime();
-    // Main thread, once a frame: when the outcome is in, takes the answer and runs
-    // succCall, or failCall when anything failed (succCall throwing included), and
-    // returns true. An error thrown by failCall goes to the caller.
+    // Main thread: when the outcome is in, takes the answer and runs succCall, or
+    // failCall when anything failed (succCall throwing included), and returns true.
+    // An error thrown by failCall goes to the caller.
     bool DeliverAnswer();
     // Blocks until the outcome is in (at once with no query out); false on time-out.
     // Headless runs wait before each frame, so the answer lands on the same frame
@@ -47,7 +49,7 @@ class NetworkTime {
     bool WaitForAnswer(double timeoutSeconds) const;
     bool querying() const { return query_ != nullptr; }
     // Forgets the query out, if any: its outcome is never delivered (a run ending early).
-    void DropQuery() { query_.reset(); }
+    void DropQuery();
 
     // initTime plus the whole seconds of real time since the program started.
     DateTime Now() const;
@@ -62,7 +64,9 @@ class NetworkTime {
   private:
     struct Query;
     NetworkTime() = default;
+    void StopDelivery();
     std::shared_ptr<Query> query_;  // the query out, shared with its thread
+    std::size_t delivery_ = 0;      // the engine's service that takes the outcome, if any
     static std::atomic<NetworkTime*> instance;
     static std::mutex locker;
 };

@@ -9,7 +9,6 @@
 #include "framework/some_utils.h"
 #include "game/on_app_sc.h"
 #include "game/start_panel.h"
-#include "platform/engine.h"
 #include "ui/tip_dlg.h"
 #include "ui/ui_mgr.h"
 
@@ -31,9 +30,8 @@ void MainSc::queryTime() {
     clock.succCall = [self] {
         if (self) self->gameStart();
     };
-    clock.GetNetworkTime();
     // The answer is taken at the start of a later frame; the window goes on meanwhile.
-    plat::Engine::Get().AddPreFrameService([] { NetworkTime::Ins().DeliverAnswer(); });
+    clock.GetNetworkTime();
 }
 
 void MainSc::gameStart() {

@@ -148,18 +148,26 @@ void Engine::ReplaceScene(const Prefab& prefab) {
     sceneChanged.Invoke(left, sceneName_);
 }
 
-void Engine::AddPreFrameService(std::function<void()> service) {
-    preFrameServices_.push_back(std::move(service));
+std::size_t Engine::AddPreFrameService(std::function<void()> service) {
+    preFrameServices_.push_back({++lastServiceId_, std::move(service)});
+    return lastServiceId_;
+}
+
+void Engine::RemovePreFrameService(std::size_t id) {
+    std::erase_if(preFrameServices_, [id](const PreFrameService& s) { return s.id == id; });
 }
 
 void Engine::Step(double realDeltaSeconds) {
     Time::BeginFrame(realDeltaSeconds);
     ++frameCount_;
-    // By index, each one a copy: a service may add another one, which starts next frame.
-    const std::size_t services = preFrameServices_.size();
-    for (std::size_t i = 0; i < services; ++i) {
-        const std::function<void()> service = preFrameServices_[i];
-        GuardedCall("pre-frame service failed: ", nullptr, service);
+    // A snapshot: a service may add another one, which starts next frame, or remove
+    // one, which is skipped at once.
+    const std::vector<PreFrameService> services = preFrameServices_;
+    for (const PreFrameService& service : services) {
+        const bool removed =
+            std::none_of(preFrameServices_.begin(), preFrameServices_.end(),
+                         [&service](const PreFrameService& s) { return s.id == service.id; });
+        if (!removed) GuardedCall("pre-frame service failed: ", nullptr, service.run);
     }
     RunFrameCalls();
     RunRoutines();

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene and runs one frame at a time. One engine exists at a
 // time; Engine::Get() reaches it from anywhere on the main thread.
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -58,8 +59,12 @@ class Engine {
     // One frame: time, pre-frame services, first-frame and per-frame calls,
     // routines, tweens, then the destroys queued during the frame.
     void Step(double realDeltaSeconds);
-    // Per-frame services run before the components (the ad SDK's dispatcher).
-    void AddPreFrameService(std::function<void()> service);
+    // Per-frame services run before the components (the ad SDK's dispatcher), in
+    // the order they were added; one added during a frame starts next frame.
+    // Returns the service's id, never the same twice in a process.
+    std::size_t AddPreFrameService(std::function<void()> service);
+    // At once: a removed service does not run again, not even later this frame.
+    void RemovePreFrameService(std::size_t id);
 
     // When the engine next has work of its own, in real seconds since start-up: now
     // while tweens run, step routines go on, or first-frame calls, per-frame calls
@@ -124,7 +129,12 @@ class Engine {
     std::deque<std::shared_ptr<const Prefab>> pendingScenes_;  // loads asked for during one
     std::vector<Ref<Component>> liveComponents_;
     std::vector<Ref<Object>> destroyQueue_;
-    std::vector<std::function<void()>> preFrameServices_;
+    struct PreFrameService {
+        std::size_t id;
+        std::function<void()> run;
+    };
+    std::vector<PreFrameService> preFrameServices_;
+    static inline std::size_t lastServiceId_ = 0;
     std::vector<Routine> routines_;
     std::unique_ptr<TweenMgr> tweens_;
     std::unique_ptr<Input> input_;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_mgr.h"
+#include "app/start_game.h"
 #include "case_names.h"
 #include "data/network_time.h"
 #include "data/save_data.h"
@@ -64,14 +65,12 @@ class BootTest : public ::testing::Test {
         NetworkTime::Ins().receiveTimeoutMs = NetworkTime::RECEIVE_TIMEOUT_MS;
     }
 
-    // The start-up scene on the manual clock. `waitForAnswer`: each frame first
-    // waits for the time query's outcome, as headless runs of the game do.
+    // The game on the manual clock. `waitForThreads`: each frame first waits for
+    // the time query's outcome (and the ad SDK), as headless runs of the game do.
     void Load(const std::string& resRoot = uitest::SourceRes().string(),
-              bool waitForAnswer = true) {
+              bool waitForThreads = true) {
         engine_ = std::make_unique<plat::Engine>(resRoot, true);
-        if (waitForAnswer)
-            engine_->AddPreFrameService([] { NetworkTime::Ins().WaitForAnswer(30); });
-        ASSERT_TRUE(engine_->LoadScene("Scenes/Main"));
+        ASSERT_TRUE(app::StartGame(*engine_, {.waitForThreads = waitForThreads}));
     }
     // A fresh run: the 0.06 s delay, the time query, then time for the pop-up.
     void Boot(const std::string& resRoot = uitest::SourceRes().string()) {

@@ -35,7 +35,8 @@ std::string Text(DateTime time) {
     return time.ToString("yyyy-MM-dd HH:mm:ss.fff");
 }
 
-// The clock pointed at a loopback responder; every test starts from the unset values.
+// The clock pointed at a loopback responder, on an engine of its own that takes
+// the query's outcome at the start of a frame; every test starts from the unset values.
 class NetworkTimeTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -62,16 +63,18 @@ class NetworkTimeTest : public ::testing::Test {
         plat::Time::Reset();
     }
 
-    // The query's outcome taken on this thread, as a frame takes it.
+    // The query's outcome, taken by the next frame.
     void TakeAnswer() {
         ASSERT_TRUE(clock.WaitForAnswer(30));
-        EXPECT_TRUE(clock.DeliverAnswer());
+        engine.Step(kFrame);
     }
     void Query() {
         clock.GetNetworkTime();
         TakeAnswer();
     }
 
+    static constexpr double kFrame = 1.0 / 60;
+    plat::Engine engine{SPOTDIFF_SOURCE_DIR "/res", true};
     SntpResponder responder;
     NetworkTime& clock = NetworkTime::Ins();
     std::vector<std::string> calls;
@@ -228,7 +231,10 @@ TEST_F(NetworkTimeTest, ThrowingSuccCallIsFollowedByFailCall) {
 TEST_F(NetworkTimeTest, ThrowingFailCallReachesTheCaller) {
     responder.SetAnswer(SntpResponder::Answer::StratumZero);
     clock.failCall = [] { throw std::logic_error("dialog missing"); };
-    EXPECT_THROW(Query(), std::logic_error);
+    clock.GetNetworkTime();
+    ASSERT_TRUE(clock.WaitForAnswer(30));
+    EXPECT_THROW(clock.DeliverAnswer(), std::logic_error);
+    EXPECT_FALSE(clock.querying());
 }
 
 TEST_F(NetworkTimeTest, UnsetCallbacksAreSkipped) {
@@ -249,9 +255,9 @@ TEST_F(NetworkTimeTest, InitTimeStoresTheCallbacksAndQueries) {
     EXPECT_EQ(mine, (std::vector<std::string>{"ok", "bad"}));
 }
 
-// The query returns at once. Its outcome waits for the main thread, which alone
-// writes the clock's values and runs the callbacks.
-TEST_F(NetworkTimeTest, OutcomeWaitsForTheMainThread) {
+// The query returns at once. Its outcome waits for a frame on the main thread,
+// which alone writes the clock's values and runs the callbacks.
+TEST_F(NetworkTimeTest, OutcomeWaitsForTheNextFrame) {
     ScopedTimeZone zone("CST-8");
     responder.SetFixedTransmit(NtpStamp(kNtp2020, 0));
 
@@ -261,10 +267,11 @@ TEST_F(NetworkTimeTest, OutcomeWaitsForTheMainThread) {
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(clock.initTimeSec, 0);
 
-    EXPECT_TRUE(clock.DeliverAnswer());
+    engine.Step(kFrame);
     EXPECT_EQ(calls, std::vector<std::string>{"succ"});
     EXPECT_EQ(clock.initTimeSec, kUnix2020);
     EXPECT_FALSE(clock.querying());
+    engine.Step(kFrame);
     EXPECT_FALSE(clock.DeliverAnswer()) << "one outcome, taken once";
     EXPECT_EQ(calls.size(), 1u);
 }
@@ -272,8 +279,6 @@ TEST_F(NetworkTimeTest, OutcomeWaitsForTheMainThread) {
 // A window asleep with nothing to do takes the outcome as soon as it is in: the query's
 // thread leaves a wake-up in SDL's queue, which ends the sleep.
 TEST_F(NetworkTimeTest, TheOutcomeWakesTheFrameLoop) {
-    testsupport::TempFolder res;
-    plat::Engine engine(res.root(), true);
     plat::Host host(engine, plat::Host::Mode::Headless);
     const auto wakeUpsQueued = [] {
         SDL_Event seen[8];
@@ -288,13 +293,45 @@ TEST_F(NetworkTimeTest, TheOutcomeWakesTheFrameLoop) {
     EXPECT_EQ(calls, std::vector<std::string>{"succ"});
 }
 
+// A callback that asks again gets the second outcome too, a frame later.
+TEST_F(NetworkTimeTest, ACallbackMayQueryAgain) {
+    clock.succCall = [this] {
+        calls.push_back("succ");
+        if (calls.size() == 1) clock.GetNetworkTime();
+    };
+    Query();
+    EXPECT_TRUE(clock.querying());
+    TakeAnswer();
+    EXPECT_EQ(calls, (std::vector<std::string>{"succ", "succ"}));
+    EXPECT_EQ(responder.requestsSeen(), 2);
+}
+
+// Taken by hand, the outcome is not taken again by the frame.
+TEST_F(NetworkTimeTest, AnOutcomeTakenByHandIsNotDeliveredTwice) {
+    clock.GetNetworkTime();
+    ASSERT_TRUE(clock.WaitForAnswer(30));
+    EXPECT_TRUE(clock.DeliverAnswer());
+    engine.Step(kFrame);
+    EXPECT_EQ(calls, std::vector<std::string>{"succ"});
+}
+
+// A run that ends early drops its query: no callback, even once the answer is in.
+TEST_F(NetworkTimeTest, ADroppedQueryIsNeverDelivered) {
+    clock.GetNetworkTime();
+    ASSERT_TRUE(clock.WaitForAnswer(30));
+    clock.DropQuery();
+    engine.Step(kFrame);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(clock.querying());
+}
+
 // A silent server: nothing to take before the time-out, which is the query's own.
 TEST_F(NetworkTimeTest, SilentServerFailsAfterTheTimeOut) {
     responder.SetAnswer(SntpResponder::Answer::Silent);
     clock.receiveTimeoutMs = 1000;
     const auto sent = std::chrono::steady_clock::now();
     clock.GetNetworkTime();
-    EXPECT_FALSE(clock.DeliverAnswer());
+    engine.Step(kFrame);
     EXPECT_FALSE(clock.WaitForAnswer(0.01));
     EXPECT_TRUE(calls.empty());
 
@@ -315,7 +352,7 @@ TEST_F(NetworkTimeTest, ASecondQueryReplacesTheOneOut) {
     TakeAnswer();
     EXPECT_EQ(calls, std::vector<std::string>{"succ"});
     std::this_thread::sleep_for(600ms);  // the first one's time-out is over
-    EXPECT_FALSE(clock.DeliverAnswer());
+    engine.Step(kFrame);
     EXPECT_EQ(calls, std::vector<std::string>{"succ"});
 }
 

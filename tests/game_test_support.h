@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ads/ad_mgr.h"
+#include "app/start_game.h"
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "data_test_support.h"
@@ -79,11 +80,7 @@ class GameTest : public ::testing::Test {
         fast.playSeconds = 0;
         adsdk::AdSdk::SetBehaviour(fast);
         engine_ = std::make_unique<plat::Engine>(ResRoot(), true);
-        // As the game does: the SDK's main-thread work at the start of every frame.
-        engine_->AddPreFrameService([] { adsdk::MainThreadDispatcher::Instance().Drain(); });
-        // The time query's answer, taken on the frame after it was sent.
-        engine_->AddPreFrameService([] { NetworkTime::Ins().WaitForAnswer(30); });
-        ASSERT_TRUE(engine_->LoadScene("Scenes/Main"));
+        ASSERT_TRUE(app::StartGame(*engine_, {.waitForThreads = true}));
         Advance(0.25, 0.125);  // the delayed time query, then the title panel
         ASSERT_TRUE(Active(kStart));
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/script.h"
+#include "app/start_game.h"
 #include "case_names.h"
 #include "game/ad_video_screen_sc.h"
 #include "game/ending_panel.h"
@@ -472,8 +473,7 @@ class BackKey : public GameTest, public ::testing::WithParamInterface<BackCase> 
         NetworkTime::Ins().receiveTimeoutMs = 300;  // a wrong answer is waited out
         SaveData::Ins().Dispose();
         engine_ = std::make_unique<plat::Engine>(ResRoot(), true);
-        engine_->AddPreFrameService([] { NetworkTime::Ins().WaitForAnswer(30); });
-        ASSERT_TRUE(engine_->LoadScene("Scenes/Main"));
+        ASSERT_TRUE(app::StartGame(*engine_, {.waitForThreads = true}));
         host_ = std::make_unique<plat::Host>(*engine_, plat::Host::Mode::Headless);
         Advance(1, 0.125);
     }

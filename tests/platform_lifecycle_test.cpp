@@ -633,6 +633,24 @@ TEST_F(Lifecycle, APreFrameServiceMayAddOthersWhichStartNextFrame) {
     EXPECT_EQ(order.size(), 12u);
 }
 
+TEST_F(Lifecycle, ARemovedPreFrameServiceStopsAtOnceEvenLaterInTheFrame) {
+    std::vector<std::string> order;
+    std::size_t second = 0;
+    const std::size_t first = engine().AddPreFrameService([&] {
+        order.push_back("first");
+        engine().RemovePreFrameService(second);
+    });
+    second = engine().AddPreFrameService([&] { order.push_back("second"); });
+    engine().AddPreFrameService([&] { order.push_back("third"); });
+    EXPECT_NE(first, second);
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "third"}));
+    engine().RemovePreFrameService(first);
+    engine().RemovePreFrameService(first);  // a second time: nothing
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "third", "third"}));
+}
+
 // ---------------- routines ----------------
 
 TEST_F(Lifecycle, EverySecondRoutineFollowsRealTimeUntilItsOwnerGoes) {
