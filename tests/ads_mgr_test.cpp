@@ -225,11 +225,11 @@ TEST_F(AdMgrTest, TheCountReachesTheDiskAsSoonAsItRises) {
     EXPECT_EQ(plat::SaveStore::Read<SaveData>(SaveData::SAVE_LBL).adTimes, 7);
 }
 
-TEST_F(AdMgrTest, TheFifteenthVideoOfTheDayIsTheLast) {
+TEST_F(AdMgrTest, TheVideoThatReachesTheDailyCapIsTheLast) {
     StartWithVideo();
-    SaveData::Ins().adTimes = 14;
+    SaveData::Ins().adTimes = AdMgr::MAX_AD_TIMES - 1;
     Play();
-    EXPECT_EQ(SaveData::Ins().adTimes, 15);
+    EXPECT_EQ(SaveData::Ins().adTimes, AdMgr::MAX_AD_TIMES);
     ASSERT_TRUE(PumpUntilLines(kCloseLine, 1));
     EXPECT_EQ(rewards, 1);
 
@@ -240,7 +240,7 @@ TEST_F(AdMgrTest, TheFifteenthVideoOfTheDayIsTheLast) {
     bool laterRan = false;
     ads().PlayVdAd([&] { laterRan = true; });
     EXPECT_EQ(Toasts(), std::vector<std::string>{"今日广告次数达上限"});
-    EXPECT_EQ(SaveData::Ins().adTimes, 15);
+    EXPECT_EQ(SaveData::Ins().adTimes, AdMgr::MAX_AD_TIMES);
     EXPECT_FALSE(ads().rewardSucc);  // the refused call was not stored
     EXPECT_TRUE(slot().rewardVideoAdLoadSuccess);
     Advance(0.5);

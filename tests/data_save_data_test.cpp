@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/levels.h"
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "data_test_support.h"
@@ -410,11 +411,16 @@ TEST_F(SaveDataTest, DamagedValuesAreBroughtIntoRange) {
     struct Case {
         int storedLvl, storedAds;
         int maxLvl, adTimes;
-        const char* logged;  // nullptr: nothing to mend
+        std::string logged;  // empty: nothing to mend
     };
+    constexpr int kLast = levels::MAX_LVL_NUM;
     const Case cases[] = {
-        {7, 3, 7, 3, nullptr},        {1, 0, 1, 0, nullptr},        {10, 14, 10, 14, nullptr},
-        {0, 3, 1, 3, "最高关卡 0"},   {-5, 3, 1, 3, "最高关卡 -5"}, {11, 3, 10, 3, "最高关卡 11"},
+        {7, 3, 7, 3, ""},
+        {1, 0, 1, 0, ""},
+        {kLast, 14, kLast, 14, ""},
+        {0, 3, 1, 3, "最高关卡 0"},
+        {-5, 3, 1, 3, "最高关卡 -5"},
+        {kLast + 1, 3, kLast, 3, "最高关卡 " + std::to_string(kLast + 1)},
         {7, -1, 7, 0, "广告次数 -1"},
     };
     for (const Case& c : cases) {
@@ -425,7 +431,7 @@ TEST_F(SaveDataTest, DamagedValuesAreBroughtIntoRange) {
         SaveData::Ins().Load();
         EXPECT_EQ(SaveData::Ins().maxLvl, c.maxLvl) << c.storedLvl;
         EXPECT_EQ(SaveData::Ins().adTimes, c.adTimes) << c.storedAds;
-        if (c.logged)
+        if (!c.logged.empty())
             EXPECT_TRUE(log.Contains(c.logged)) << testing::PrintToString(log.Texts());
         else
             EXPECT_EQ(log.Texts(), std::vector<std::string>{"In Load"});

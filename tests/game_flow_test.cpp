@@ -1,5 +1,6 @@
 // The game end to end: the title panel, levels entered and passed, the ad gate,
 // hints, the chooser and the record on disk.
+#include "data/levels.h"
 #include "game_test_support.h"
 
 #include "game/pass_lvl_dlg.h"
@@ -200,8 +201,10 @@ TEST_F(GameFlowTest, EnteringFromTheChooserClosesItWithoutSliding) {
     EXPECT_FALSE(Active(kLevel));
 }
 
-TEST_F(GameFlowTest, NextAfterLevelNineLeadsToTheGateAndAfterLevelTenToTheTitle) {
-    for (const int lvl : {9, 10}) {
+TEST_F(GameFlowTest, NextBeforeTheLastLevelLeadsToTheGateAndAfterTheLastToTheTitle) {
+    constexpr int kLast = levels::MAX_LVL_NUM;
+    static_assert(kLast - 1 > levels::FREE_LVL_NUM, "both levels sit behind a gate");
+    for (const int lvl : {kLast - 1, kLast}) {
         SCOPED_TRACE("level " + std::to_string(lvl));
         Restart();
         SaveData::Ins().maxLvl = lvl;
@@ -214,17 +217,17 @@ TEST_F(GameFlowTest, NextAfterLevelNineLeadsToTheGateAndAfterLevelTenToTheTitle)
         ASSERT_TRUE(Active(kPass));
         Tap(kPass + "/NextBtn");
         Advance(0.25);
-        // Level 10 waits behind its gate over the finished level 9; after it, the title.
-        const bool last = lvl == 10;
+        // The last level waits behind its gate over the finished one before; after it, the title.
+        const bool last = lvl == kLast;
         EXPECT_EQ(Active(kLevel), !last);
         EXPECT_EQ(Active(kTip), !last);
         if (last) {
             EXPECT_TRUE(Active(kStart));
         } else {
             EXPECT_EQ(TextAt(kTip + "/ContentTxt"), kGateContent);
-            EXPECT_EQ(TextAt(kLevel + "/lvlText"), "第9关");
+            EXPECT_EQ(TextAt(kLevel + "/lvlText"), "第" + std::to_string(kLast - 1) + "关");
         }
-        EXPECT_EQ(SaveData::Ins().maxLvl, 10);
+        EXPECT_EQ(SaveData::Ins().maxLvl, kLast);
     }
 }
 

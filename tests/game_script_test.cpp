@@ -4,12 +4,14 @@
 
 #include <sys/wait.h>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/script.h"
+#include "data/levels.h"
 #include "data_test_support.h"
 
 namespace {
@@ -30,6 +32,22 @@ TEST(GameScriptTest, PlayLevelOneScriptReachesThePassDialog) {
         << testsupport::ReadFile(save.path() / "stderr");
     const auto record = nlohmann::json::parse(testsupport::ReadFile(save.path() / "save.json"));
     EXPECT_EQ(record["maxLvl"], 2);
+}
+
+// The memory figure of visiting the levels counts every level: a new level needs
+// its block in the script, and this says so.
+TEST(GameScriptTest, VisitLevelsScriptEntersEachLevelOfTheCount) {
+    const app::Script script =
+        app::LoadScript(SPOTDIFF_SOURCE_DIR "/tools/scripts/visit_levels.txt");
+    std::set<int> entered;
+    for (const app::ScriptCommand& command : script.commands) {
+        if (command.kind != app::ScriptCommand::Kind::Expect) continue;
+        for (int lvl = 1; lvl <= levels::MAX_LVL_NUM + 1; ++lvl)
+            if (command.text == "第" + std::to_string(lvl) + "关") entered.insert(lvl);
+    }
+    std::set<int> every;
+    for (int lvl = 1; lvl <= levels::MAX_LVL_NUM; ++lvl) every.insert(lvl);
+    EXPECT_EQ(entered, every);
 }
 
 TEST(GameScriptTest, ScriptsThatCannotRunEndWithStatusTwo) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/levels.h"
 #include "game/ad_video_screen_sc.h"
 #include "game/game_sound.h"
 #include "game/start_panel.h"
@@ -251,12 +252,14 @@ TEST_F(GameSoundTest, ThePauseHoldsTheSound) {
 
 TEST_F(GameSoundTest, TheEndingToastFollowsTheLastLevelOnly) {
     // A save that finished the game before: no toast at start-up.
+    constexpr int kLast = levels::MAX_LVL_NUM;
     testsupport::WriteFile(saveFolder_.path() / "save.json",
-                           R"({"adTimes": 0, "maxLvl": 10, "saveTime": "2026-01-01 00:00:00"})");
+                           R"({"adTimes": 0, "maxLvl": )" + std::to_string(kLast) +
+                               R"(, "saveTime": "2026-01-01 00:00:00"})");
     Restart();
-    ASSERT_EQ(SaveData::Ins().maxLvl, 10);
+    ASSERT_EQ(SaveData::Ins().maxLvl, kLast);
     EXPECT_TRUE(Toasts().empty());
-    for (const int lvl : {9, 10}) {
+    for (const int lvl : {kLast - 1, kLast}) {
         SCOPED_TRACE("level " + std::to_string(lvl));
         Restart();
         SaveData::Ins().maxLvl = lvl;
@@ -266,7 +269,7 @@ TEST_F(GameSoundTest, TheEndingToastFollowsTheLastLevelOnly) {
         Advance(0.5);
         FindAllSpots(lvl);
         TapAndSettle(kPass + "/NextBtn");
-        const bool last = lvl == 10;
+        const bool last = lvl == kLast;
         // The ending screen comes first; its button leads to the toast.
         if (last) TapAndSettle("Canvas/UINormal/EndingPanel/BackBtn");
         EXPECT_EQ(Active(kStart) && !Active(kLevel), last);

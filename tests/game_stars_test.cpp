@@ -235,6 +235,7 @@ TEST_P(DamagedRecord, IsReadAsFarAsItGoes) {
 }
 
 const std::string kTwo = R"({"stars": 2, "seconds": 9.5})";
+const std::string kPastTheLast = std::to_string(levels::MAX_LVL_NUM + 1);  // no such level
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedRecord,
@@ -246,8 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NotJsonAtAll", "\x01\x02garbage", {}}, DamageCase{"AnArray", "[1, 2, 3]", {}},
         DamageCase{"BadEntriesAmongGoodOnes",
                    R"({"1": {"stars": "three", "seconds": 9.5}, "2": )" + kTwo +
-                       R"(, "3": 5, "4": {"stars": 4, "seconds": 9.5}, "11": )" + kTwo +
-                       R"(, "x": )" + kTwo + R"(, "7": {"stars": 2, "seconds": -1}, "8": )" + kTwo +
+                       R"(, "3": 5, "4": {"stars": 4, "seconds": 9.5}, ")" + kPastTheLast +
+                       R"(": )" + kTwo + R"(, "x": )" + kTwo +
+                       R"(, "7": {"stars": 2, "seconds": -1}, "8": )" + kTwo +
                        R"(, "9": {"stars": 2}, "10": {"stars": 2, "seconds": [9.5]}})",
                    {2, 8}}),
     testsupport::CaseName());

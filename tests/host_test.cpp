@@ -22,6 +22,7 @@
 
 #include "app/options.h"
 #include "app/script.h"
+#include "data/levels.h"
 #include "platform/engine.h"
 #include "platform/host.h"
 #include "platform/image_file.h"
@@ -274,7 +275,7 @@ TEST_F(HelloScene, PicturesNotDrawnAreLetGoBeyondTheSpareBudget) {
     const std::string first = "LvlPre/Lvl-1-top";
     bg.SetSprite(first);
     const ImageRgba firstFrame = Frame();
-    for (int level = 1; level <= 10; ++level) {
+    for (int level = 1; level <= levels::MAX_LVL_NUM; ++level) {
         for (const char* half : {"-top", "-bottom"}) {
             bg.SetSprite("LvlPre/Lvl-" + std::to_string(level) + half);
             Frame();
