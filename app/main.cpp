@@ -59,15 +59,14 @@ int Run(const app::Options& options) {
 
     if (!options.saveDir.empty()) plat::SaveStore::SetFolder(options.saveDir);
     std::unique_ptr<plat::SntpResponder> localTimeServer;
-    if (options.offline) {
-        localTimeServer = std::make_unique<plat::SntpResponder>();
-        SetTimeServer("127.0.0.1", localTimeServer->port());
-    } else if (options.timeServerHost) {
-        SetTimeServer(*options.timeServerHost, options.timeServerPort);
-    }
+    if (options.offline) localTimeServer = std::make_unique<plat::SntpResponder>();
 
     const bool headless = options.headless;
     plat::Engine engine(resDir, headless);
+    if (localTimeServer)
+        SetTimeServer("127.0.0.1", localTimeServer->port());
+    else if (options.timeServerHost)
+        SetTimeServer(*options.timeServerHost, options.timeServerPort);
     plat::Host host(engine, headless ? plat::Host::Mode::Headless : plat::Host::Mode::Window);
     // The ad SDK's thread ends before the scene does: its callbacks reach the game.
     struct AdSdkStop {

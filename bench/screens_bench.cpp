@@ -62,8 +62,8 @@ class GameRun {
     GameRun() {
         plat::Log::SetEchoToStderr(false);  // a boot's worth of lines per benchmark
         plat::SaveStore::SetFolder(saves_.path());
-        SetTimeServer("127.0.0.1", timeServer_.port());
         engine_ = std::make_unique<plat::Engine>(app::FindResDir(""), true);
+        SetTimeServer("127.0.0.1", timeServer_.port());
         if (!app::StartGame(*engine_, {.waitForThreads = true}))
             throw std::runtime_error("no start-up scene");
         Wait(0.5);
@@ -72,13 +72,9 @@ class GameRun {
     ~GameRun() {
         plat::adsdk::AdSdk::Shutdown();
         plat::adsdk::MainThreadDispatcher::Instance().Clear();
-        AdMgr::Ins().Dispose();
-        UIMgr::Ins().Dispose();
-        SaveData::Ins().Dispose();
         engine_.reset();
         plat::Time::UseManualClock(false);
         plat::Time::Reset();
-        SetTimeServer(NetworkTime::DEFAULT_TIME_SERVER);
         plat::Log::SetEchoToStderr(true);
     }
     GameRun(const GameRun&) = delete;

@@ -1,11 +1,10 @@
 #pragma once
 // Base of a persisted record type T (which derives GameData<T>): its singleton,
 // and its load and save as one whole object under the store key "save".
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "platform/context.h"
 #include "platform/log.h"
 #include "platform/save_store.h"
 
@@ -16,11 +15,9 @@ class GameData {
 
     virtual ~GameData() = default;
 
-    // The record, made with T's parameterless constructor on the first call. Main thread only.
-    static T& Ins() {
-        if (!_ins) _ins = std::make_unique<T>();
-        return *_ins;
-    }
+    // The record, made with T's parameterless constructor on the first call and
+    // kept in the engine's context. Main thread only.
+    static T& Ins() { return plat::Context::Current().Get<T>(); }
 
     // Fills the record from the store; a field the file lacks keeps its value.
     // When nothing is stored, or the file is no record, it writes itself at
@@ -31,20 +28,14 @@ class GameData {
     // Writes the whole record. A failure is logged with its reason and leaves
     // the previous file whole; the game goes on.
     virtual void Save();
-    // The next Ins() makes a fresh record. The old one lives on to the end of
-    // the run, so references taken before stay valid.
-    void Dispose() {
-        if (_ins) disposed_.push_back(std::move(_ins));
-    }
+    // The next Ins() makes a fresh record. The old one lives on with the engine,
+    // so references taken before stay valid.
+    void Dispose() { plat::Context::Current().Forget<T>(); }
     // False once Load has found a stored file it must not write over: this
     // run's progress will not be kept.
     bool savesThisRun() const { return !keepStored_; }
 
-  protected:
-    inline static std::unique_ptr<T> _ins;
-
   private:
-    inline static std::vector<std::unique_ptr<T>> disposed_;
     std::optional<std::string> keepStored_;  // why the stored file must not be written over
 };
 

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "data/time_helper.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/time_source.h"
 #include "platform/wake.h"
-
-std::atomic<NetworkTime*> NetworkTime::instance{nullptr};
-std::mutex NetworkTime::locker;
 
 namespace {
 // What the query found out. It logs nothing and touches no game state: the main
@@ -44,11 +42,8 @@ struct NetworkTime::Query {
 };
 
 NetworkTime& NetworkTime::Ins() {
-    if (NetworkTime* existing = instance.load(std::memory_order_acquire)) return *existing;
-    std::lock_guard lock(locker);
-    if (!instance.load(std::memory_order_relaxed))
-        instance.store(new NetworkTime(), std::memory_order_release);
-    return *instance.load(std::memory_order_relaxed);
+    return plat::Context::Current().Get<NetworkTime>(
+        [] { return std::unique_ptr<NetworkTime>(new NetworkTime()); });
 }
 
 void NetworkTime::InitTime(std::function<void()> _succCall, std::function<void()> _failCall) {

@@ -20,7 +20,7 @@ class NetworkTime {
     static constexpr std::uint16_t DEFAULT_TIME_SERVER_PORT = 123;
     static constexpr int RECEIVE_TIMEOUT_MS = 5000;
 
-    // Created on the first call, from any thread.
+    // Created on the first call and kept in the engine's context (under its lock).
     static NetworkTime& Ins();
 
     std::function<void()> failCall;
@@ -67,8 +67,6 @@ class NetworkTime {
     void StopDelivery();
     std::shared_ptr<Query> query_;  // the query out, shared with its thread
     std::size_t delivery_ = 0;      // the engine's service that takes the outcome, if any
-    static std::atomic<NetworkTime*> instance;
-    static std::mutex locker;
 };
 
 // Points the network clock at another time server (the app's --time-server option).

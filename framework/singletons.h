@@ -1,16 +1,16 @@
 #pragma once
 // Three ways for a class to have exactly one instance. The concrete class
 // derives from the base with itself as the type argument. Main thread only.
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 
-// A plain object, made on the first call of Ins() and kept for the run.
+// A plain object, made on the first call of Ins() and kept in the engine's
+// context: destroyed with the engine.
 template <class T>
 class VSingleton {
   public:
@@ -18,23 +18,11 @@ class VSingleton {
     VSingleton(const VSingleton&) = delete;
     VSingleton& operator=(const VSingleton&) = delete;
 
-    static T& Ins() {
-        if (!_ins) _ins = std::make_unique<T>();
-        return *_ins;
-    }
+    static T& Ins() { return plat::Context::Current().Get<T>(); }
 
     // Forgets the instance: the next Ins() makes a fresh one. The old one lives
-    // on to the end of the run, so references taken before stay valid. Tests
-    // call it between engines, since instances hold handles into the scene.
-    void Dispose() {
-        if (_ins) disposed_.push_back(std::move(_ins));
-    }
-
-  protected:
-    static inline std::unique_ptr<T> _ins;
-
-  private:
-    static inline std::vector<std::unique_ptr<T>> disposed_;
+    // on with the engine, so references taken before stay valid.
+    void Dispose() { plat::Context::Current().Forget<T>(); }
 };
 
 // A component placed by the scene's author; it is the instance while enabled.

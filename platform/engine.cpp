@@ -25,6 +25,7 @@ Engine::Engine(std::string resourceRoot, bool manualClock)
       resources_(std::make_unique<Resources>(std::move(resourceRoot))),
       pools_(std::make_unique<PoolRegistry>()) {
     if (g_engine) throw std::logic_error("only one engine may exist at a time");
+    context_ = std::make_unique<Context>();
     g_engine = this;
     RegisterPlatformComponents();
     for (Node* root : {sceneRoot_.get(), keptRoot_.get()}) {
@@ -41,6 +42,7 @@ Engine::~Engine() {
     tweens_.reset();
     sceneRoot_.reset();
     keptRoot_.reset();
+    context_.reset();  // the singletons hold handles into the scene, never the reverse
 }
 
 Engine& Engine::Get() {

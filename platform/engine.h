@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/context.h"
 #include "platform/event.h"
 #include "platform/guarded_call.h"
 #include "platform/scene.h"
@@ -95,6 +96,8 @@ class Engine {
         return plat::GuardedCall(lead, on, std::forward<F>(callback));
     }
 
+    // The game's singletons: made on first use, destroyed with the engine, after its scene.
+    Context& context() { return *context_; }
     TweenMgr& tweens() { return *tweens_; }
     Input& input() { return *input_; }
     Resources& resources() { return *resources_; }
@@ -140,6 +143,7 @@ class Engine {
     std::unique_ptr<Input> input_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<PoolRegistry> pools_;
+    std::unique_ptr<Context> context_;
     bool paused_ = false;
     int frameCount_ = 0;
 };

@@ -60,7 +60,6 @@ class AdMgrTest : public ::testing::Test {
         // As the game does.
         engine_->AddPreFrameService([] { dispatcher().Drain(); });
         dispatcher().Clear();
-        SaveData::Ins().Dispose();
         adsdk::AdSdk::SetBehaviour(Fast());
         plat::Random::Seed(7);
     }
@@ -69,9 +68,6 @@ class AdMgrTest : public ::testing::Test {
         // The SDK first: its thread and listeners are gone before the manager is.
         adsdk::AdSdk::Shutdown();
         dispatcher().Clear();
-        AdMgr::Ins().Dispose();
-        if (engine_) UIMgr::Ins().Dispose();
-        SaveData::Ins().Dispose();
         engine_.reset();
         plat::Time::UseManualClock(false);
         plat::Time::Reset();

@@ -55,21 +55,15 @@ const std::string kTip = "Canvas/DialogUI/TipDlg";
 
 class BootTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        SetTimeServer("127.0.0.1", timeServer_.port());
-        NetworkTime::Ins().receiveTimeoutMs = 300;  // the silent server: a real wait, kept short
-    }
-    void TearDown() override {
-        Stop();
-        SetTimeServer(NetworkTime::DEFAULT_TIME_SERVER);
-        NetworkTime::Ins().receiveTimeoutMs = NetworkTime::RECEIVE_TIMEOUT_MS;
-    }
+    void TearDown() override { Stop(); }
 
     // The game on the manual clock. `waitForThreads`: each frame first waits for
     // the time query's outcome (and the ad SDK), as headless runs of the game do.
     void Load(const std::string& resRoot = uitest::SourceRes().string(),
               bool waitForThreads = true) {
         engine_ = std::make_unique<plat::Engine>(resRoot, true);
+        SetTimeServer("127.0.0.1", timeServer_.port());
+        NetworkTime::Ins().receiveTimeoutMs = receiveTimeoutMs_;
         ASSERT_TRUE(app::StartGame(*engine_, {.waitForThreads = waitForThreads}));
     }
     // A fresh run: the 0.06 s delay, the time query, then time for the pop-up.
@@ -125,6 +119,7 @@ class BootTest : public ::testing::Test {
 
     testsupport::TempSaveFolder saveFolder_;
     plat::SntpResponder timeServer_;
+    int receiveTimeoutMs_ = 300;  // the silent server: a real wait, kept short
     std::unique_ptr<plat::Engine> engine_;
 };
 
@@ -224,7 +219,7 @@ TEST_F(BootTest, FramesGoOnWhileTheTimeServerIsSilent) {
 // the record is saved on quit only once the time is known.
 TEST_F(BootTest, QuitDuringTheSilentWaitIsAtOnce) {
     timeServer_.SetAnswer(Answer::Silent);
-    NetworkTime::Ins().receiveTimeoutMs = 2000;  // well past the frames before the quit
+    receiveTimeoutMs_ = 2000;  // well past the frames before the quit
     Load(uitest::SourceRes().string(), false);
     plat::Host host(*engine_, plat::Host::Mode::Headless);
     RunUntilAsked(host);

@@ -15,6 +15,7 @@
 #include "game/ad_video_screen_sc.h"
 #include "game/main_sc.h"
 #include "game_test_support.h"
+#include "platform/context.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -28,14 +29,12 @@ using testsupport::WriteFile;
 class SaveDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SaveData::Ins().Dispose();
         manualBefore = plat::Time::IsManualClock();
         plat::Time::UseManualClock(true);
         plat::Time::Reset();
         SetNetworkNow(DateTime());
     }
     void TearDown() override {
-        SetNetworkNow(DateTime());
         plat::Time::UseManualClock(manualBefore);
         plat::Time::Reset();
     }
@@ -45,6 +44,7 @@ class SaveDataTest : public ::testing::Test {
     nlohmann::json Stored() const { return nlohmann::json::parse(ReadFile(SaveFile())); }
     void Store(const std::string& json) const { WriteFile(SaveFile(), json); }
 
+    plat::Context context;  // the record and the clock, fresh for each test
     testsupport::TempSaveFolder folder;
     plat::LogCapture log;
     bool manualBefore = false;

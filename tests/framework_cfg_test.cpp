@@ -351,6 +351,7 @@ TEST(SpliteCfgTest, PiecesReadAsDecimalNumbers) {
 }
 
 TEST(CfgMgrExampleTest, OneManagerWithoutTables) {
+    plat::Context context;
     CfgMgrExample& mgr = CfgMgrExample::Ins();
     mgr.Init();
     EXPECT_EQ(&CfgMgrExample::Ins(), &mgr);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "framework/singletons.h"
+#include "platform/context.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "ui_test_support.h"
@@ -25,6 +26,7 @@ struct Fragile : VSingleton<Fragile> {
 };
 
 TEST(VSingletonTest, OneInstancePerClassUntilDisposed) {
+    plat::Context context;
     Counter& first = Counter::Ins();
     first.value = 5;
     EXPECT_EQ(&Counter::Ins(), &first);
@@ -35,10 +37,10 @@ TEST(VSingletonTest, OneInstancePerClassUntilDisposed) {
     EXPECT_NE(&second, &first);
     EXPECT_EQ(second.value, 0);
     EXPECT_EQ(first.value, 5);  // the old one is still usable
-    second.Dispose();
 }
 
 TEST(VSingletonTest, FailedConstructionIsTriedAgain) {
+    plat::Context context;
     Fragile::failing = true;
     EXPECT_THROW(Fragile::Ins(), std::runtime_error);
     Fragile::failing = false;

@@ -5,6 +5,7 @@
 #include "engine_test_support.h"
 #include "framework/demo_step_mgr.h"
 #include "framework/some_ex_fun.h"
+#include "platform/context.h"
 #include "platform/resources.h"
 
 namespace {
@@ -19,12 +20,10 @@ class CountingStepMgr : public StepMgr<CountingStepMgr, SpecialStepType> {
     }
 };
 
+// The managers live in a context of the test's own and go with it.
 class StepMgrTest : public ::testing::Test {
   protected:
-    ~StepMgrTest() override {
-        CountingStepMgr::Ins().Dispose();
-        DemoStepMgr::Ins().Dispose();
-    }
+    plat::Context context_;
 };
 
 TEST_F(StepMgrTest, StepsCountUpFromZero) {

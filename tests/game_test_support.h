@@ -60,7 +60,6 @@ class GameTest : public ::testing::Test {
     static constexpr auto kWaitLimit = std::chrono::seconds(10);
 
     void SetUp() override {
-        SetTimeServer("127.0.0.1", timeServer_.port());
         plat::Random::Seed(11);
         Start();
     }
@@ -72,17 +71,21 @@ class GameTest : public ::testing::Test {
     // A fresh process, as far as the game can tell: new engine, singletons and
     // SDK, the same save folder. Returns with the title panel up.
     void Start() {
-        // A record left in memory by an earlier test in this process is not this run's.
-        SaveData::Ins().Dispose();
-        plat::SaveStore::SetFolder(saveFolder_.path());  // nor the store's first call
+        Launch();
+        Advance(0.25, 0.125);  // the delayed time query, then the title panel
+        ASSERT_TRUE(Active(kStart));
+    }
+    // The game started on a new engine, its clock on the time server here.
+    void Launch() {
+        plat::SaveStore::SetFolder(saveFolder_.path());  // a new run's first call of the store
         adsdk::Behaviour fast;
         fast.loadDelaySeconds = 0;
         fast.playSeconds = 0;
         adsdk::AdSdk::SetBehaviour(fast);
         engine_ = std::make_unique<plat::Engine>(ResRoot(), true);
+        SetTimeServer("127.0.0.1", timeServer_.port());
+        NetworkTime::Ins().receiveTimeoutMs = receiveTimeoutMs_;
         ASSERT_TRUE(app::StartGame(*engine_, {.waitForThreads = true}));
-        Advance(0.25, 0.125);  // the delayed time query, then the title panel
-        ASSERT_TRUE(Active(kStart));
     }
     // The SDK first: its thread must be gone before the manager it calls.
     void Stop() { testsupport::EndGameRun(engine_); }
@@ -177,6 +180,7 @@ class GameTest : public ::testing::Test {
 
     testsupport::TempSaveFolder saveFolder_;
     plat::SntpResponder timeServer_;
+    int receiveTimeoutMs_ = NetworkTime::RECEIVE_TIMEOUT_MS;  // for the next start
     std::unique_ptr<plat::Engine> engine_;
 };
 

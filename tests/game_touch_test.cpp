@@ -461,7 +461,7 @@ class BackKey : public GameTest, public ::testing::WithParamInterface<BackCase> 
     void RestartWithHost() {
         host_.reset();
         timeServer_.SetAnswer(plat::SntpResponder::Answer::Proper);
-        NetworkTime::Ins().receiveTimeoutMs = NetworkTime::RECEIVE_TIMEOUT_MS;
+        receiveTimeoutMs_ = NetworkTime::RECEIVE_TIMEOUT_MS;
         Restart();
         host_ = std::make_unique<plat::Host>(*engine_, plat::Host::Mode::Headless);
     }
@@ -470,10 +470,8 @@ class BackKey : public GameTest, public ::testing::WithParamInterface<BackCase> 
         host_.reset();
         Stop();
         timeServer_.SetAnswer(plat::SntpResponder::Answer::ZeroTransmit);
-        NetworkTime::Ins().receiveTimeoutMs = 300;  // a wrong answer is waited out
-        SaveData::Ins().Dispose();
-        engine_ = std::make_unique<plat::Engine>(ResRoot(), true);
-        ASSERT_TRUE(app::StartGame(*engine_, {.waitForThreads = true}));
+        receiveTimeoutMs_ = 300;  // a wrong answer is waited out
+        Launch();
         host_ = std::make_unique<plat::Host>(*engine_, plat::Host::Mode::Headless);
         Advance(1, 0.125);
     }
@@ -495,7 +493,6 @@ class BackKey : public GameTest, public ::testing::WithParamInterface<BackCase> 
     void TearDown() override {
         host_.reset();
         GameTest::TearDown();
-        NetworkTime::Ins().receiveTimeoutMs = NetworkTime::RECEIVE_TIMEOUT_MS;
     }
     std::unique_ptr<plat::Host> host_;
 };

@@ -85,9 +85,6 @@ class StackMgrTest : public testsupport::EngineTest {
         res_.Write("Scenes/Stack.json", kScene);
         res_.Write("Vantle/JsonCfg/UIPanelType.json", kTable);
     }
-    ~StackMgrTest() override {
-        if (madeMgr_) UIMgrOld::Ins().Dispose();
-    }
     // Resources are read on first use: a test writes its panels before it shows them.
     void SetUp() override { ASSERT_TRUE(engine().LoadScene("Scenes/Stack")); }
 

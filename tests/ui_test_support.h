@@ -62,17 +62,13 @@ inline nlohmann::json UiOnlyScene() {
     return scene;
 }
 
-// Time moves only with Frames(); the panel manager is forgotten afterwards,
-// since it holds handles into this engine's scene.
+// Time moves only with Frames(); the panel manager goes with the engine.
 class UiTest : public ::testing::Test {
   protected:
     static constexpr double kFrame = 1.0 / 64;  // exact in binary: sums stay exact
 
     UiTest() { res_.Write("Scenes/UiTest.json", UiOnlyScene()); }
-    ~UiTest() override {
-        if (engine_) UIMgr::Ins().Dispose();
-        plat::Time::setTimeScale(1);
-    }
+    ~UiTest() override { plat::Time::setTimeScale(1); }
 
     // Resources are read on first use, so a test may still write its own here.
     void SetUp() override {

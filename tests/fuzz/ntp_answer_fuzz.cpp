@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/network_time.h"
+#include "platform/context.h"
 #include "platform/log.h"
 #include "platform/ntp_packet.h"
 
@@ -81,6 +82,8 @@ class FuzzedServer {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Never destroyed: its thread serves until the process ends.
     static FuzzedServer& server = *new FuzzedServer;
+    static const plat::Context& context = *new plat::Context;  // the clock's home, never ended
+    (void)context;
     server.SetDatagram(data, size);
     NetworkTime& clock = NetworkTime::Ins();
     SetTimeServer("127.0.0.1", server.port());

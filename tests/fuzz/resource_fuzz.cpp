@@ -28,11 +28,12 @@ plat::Engine& FuzzEngine() {
         // A tree may hold the game's own components: they save and ask the
         // time only here (port 9 of the loopback answers nobody).
         plat::SaveStore::SetFolder(fuzzsupport::ScratchFolder() / "save");
+        app::RegisterComponents();
+        auto made =
+            std::make_unique<plat::Engine>((fuzzsupport::ScratchFolder() / "res").string(), true);
         SetTimeServer("127.0.0.1", 9);
         NetworkTime::Ins().receiveTimeoutMs = 10;
-        app::RegisterComponents();
-        return std::make_unique<plat::Engine>((fuzzsupport::ScratchFolder() / "res").string(),
-                                              true);
+        return made;
     }();
     return *engine;
 }

@@ -8,11 +8,14 @@
 
 #include "data/save_data.h"
 #include "fuzz_support.h"
+#include "platform/context.h"
 #include "platform/log.h"
 #include "platform/save_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path folder = fuzzsupport::ScratchFolder() / "save";
+    static const plat::Context& context = *new plat::Context;  // the clock's home, never ended
+    (void)context;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     plat::SaveStore::SetFolder(folder);
