@@ -19,6 +19,7 @@
 #include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/host.h"
+#include "platform/random.h"
 #include "platform/save_store.h"
 #include "platform/sntp_responder.h"
 
@@ -58,6 +59,7 @@ int Run(const app::Options& options) {
     }
 
     if (!options.saveDir.empty()) plat::SaveStore::SetFolder(options.saveDir);
+    if (options.seed) plat::Random::Seed(*options.seed);
     std::unique_ptr<plat::SntpResponder> localTimeServer;
     if (options.offline) localTimeServer = std::make_unique<plat::SntpResponder>();
 

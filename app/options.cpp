@@ -23,10 +23,20 @@ std::string UsageText() {
            "  --ads MODE              rewarded videos: fill (default), nofill, loaderror,\n"
            "                          showfail, noreward, twice (reward reported twice),\n"
            "                          skip (no video screen; every video ends skipped)\n"
+           "  --seed N                seed the game's random draws (the gap between videos...),\n"
+           "                          so that a scripted run draws the same every time\n"
            "  --help                  this text\n";
 }
 
 namespace {
+std::uint64_t CheckedSeed(const std::string& value) {
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size())
+        throw UsageError("--seed: '" + value + "' is not a whole number");
+    return seed;
+}
+
 void SetTimeServer(Options& options, const std::string& value) {
     std::string host = value;
     if (const std::size_t colon = value.rfind(':'); colon != std::string::npos) {
@@ -81,6 +91,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.scene = value();
         else if (option == "--ads")
             options.ads = CheckedAdMode(value());
+        else if (option == "--seed")
+            options.seed = CheckedSeed(value());
         else
             throw UsageError("unknown option '" + option + "'");
     }

@@ -19,7 +19,8 @@ struct Options {
     std::string screenshot;
     std::string stats;  // empty: none written
     std::string scene = "Scenes/Main";
-    std::string ads = "fill";  // one of kAdModeNames (app/ad_modes.h)
+    std::string ads = "fill";           // one of kAdModeNames (app/ad_modes.h)
+    std::optional<std::uint64_t> seed;  // the game's random draws; none: different every run
     bool help = false;
 };
 

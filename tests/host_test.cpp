@@ -666,7 +666,7 @@ TEST(Options, ReadsTheCommandLine) {
     const app::Options o =
         app::ParseOptions({"--headless", "--res-dir", "r", "--save-dir", "s", "--time-server",
                            "time.example:1234", "--script", "a.txt", "--screenshot", "b.png",
-                           "--scene", "Test/Hello", "--stats", "c.json"});
+                           "--scene", "Test/Hello", "--stats", "c.json", "--seed", "42"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.resDir, "r");
     EXPECT_EQ(o.saveDir, "s");
@@ -676,9 +676,11 @@ TEST(Options, ReadsTheCommandLine) {
     EXPECT_EQ(o.screenshot, "b.png");
     EXPECT_EQ(o.scene, "Test/Hello");
     EXPECT_EQ(o.stats, "c.json");
+    EXPECT_EQ(o.seed, 42u);
     const app::Options defaults = app::ParseOptions({"--time-server", "pool.example"});
     EXPECT_EQ(defaults.timeServerPort, 123);
     EXPECT_EQ(defaults.scene, "Scenes/Main");
+    EXPECT_FALSE(defaults.seed);
 }
 
 TEST(Options, RejectsWrongOnes) {
@@ -692,6 +694,10 @@ TEST(Options, RejectsWrongOnes) {
         {"--time-server", "host:99999"},
         {"--time-server", "host:12a"},
         {"--offline", "--time-server", "host"},
+        {"--seed"},
+        {"--seed", ""},
+        {"--seed", "-1"},
+        {"--seed", "7x"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
