@@ -95,6 +95,11 @@ class Engine {
     static bool GuardedCall(std::string_view lead, const Object* on, F&& callback) {
         return plat::GuardedCall(lead, on, std::forward<F>(callback));
     }
+    // For a callback run for many objects a frame: costs nothing more unless it throws.
+    template <class T, class F>
+    static bool GuardedCall(const char* lead, const Ref<T>& on, F&& callback) {
+        return plat::GuardedCall(lead, on, std::forward<F>(callback));
+    }
 
     // The game's singletons: made on first use, destroyed with the engine, after its scene.
     Context& context() { return *context_; }

@@ -26,4 +26,17 @@ bool GuardedCall(std::string_view lead, const Object* on, F&& callback) {
     }
 }
 
+// The same for a loop that runs it for many objects a frame (tweens): the lead's
+// length and the object behind the handle are looked up only when the call throws.
+template <class T, class F>
+bool GuardedCall(const char* lead, const Ref<T>& on, F&& callback) {
+    try {
+        std::forward<F>(callback)();
+        return true;
+    } catch (...) {
+        LogCallbackFailure(lead, on.get(), std::current_exception());
+        return false;
+    }
+}
+
 }  // namespace plat

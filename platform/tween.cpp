@@ -26,16 +26,27 @@ float OutBounce(float t) {
     return n * t * t + 0.984375f;
 }
 
-using EaseFn = float (*)(float);
-constexpr EaseFn kEaseTable[] = {
-    [](float t) { return t; },                                             // Linear
-    [](float t) { return t * t; },                                         // InQuad
-    [](float t) { return t * (2 - t); },                                   // OutQuad
-    [](float t) { return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t; },   // InOutQuad
-    [](float t) { return t <= 0 ? 0.0f : std::pow(2.0f, 10 * (t - 1)); },  // InExpo
-    [](float t) { return t >= 1 ? 1.0f : 1 - std::pow(2.0f, -10 * t); },   // OutExpo
-    OutBounce,
-};
+// A switch, not a table of function pointers: the compiler inlines the curve
+// into every tween's step.
+inline float EaseCurve(Ease ease, float t) {
+    switch (ease) {
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InExpo:
+            return t <= 0 ? 0.0f : std::pow(2.0f, 10 * (t - 1));
+        case Ease::OutExpo:
+            return t >= 1 ? 1.0f : 1 - std::pow(2.0f, -10 * t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+    }
+    return t;
+}
 
 float Round(float v) {
     return std::round(v);
@@ -48,24 +59,35 @@ Color Round(Color c) {
 }
 }  // namespace
 
-float Evaluate(Ease ease, float t) {
+namespace {
+inline float Eased(Ease ease, float t) {
     // Exact end points: the curves' float formulas may miss 1 by a rounding step.
     if (t <= 0) return 0;
     if (t >= 1) return 1;
-    return kEaseTable[static_cast<int>(ease)](t);
+    return EaseCurve(ease, t);
+}
+}  // namespace
+
+float Evaluate(Ease ease, float t) {
+    return Eased(ease, t);
 }
 
 // ---------------- Tween ----------------
 
-bool Tween::Goto(float elapsed) {
-    if (!begun_) {
-        begun_ = true;
-        Begin();
+template <class T>
+bool Tween::GotoAs(T& tween, float elapsed) {
+    if (!tween.begun_) {
+        tween.begun_ = true;
+        tween.Begin();
     }
-    elapsed_ = std::min(elapsed, duration_);
-    const float t = duration_ <= 0 ? 1.0f : elapsed_ / duration_;
-    Apply(Evaluate(ease, t));
-    return elapsed_ >= duration_;
+    tween.elapsed_ = std::min(elapsed, tween.duration_);
+    const float t = tween.duration_ <= 0 ? 1.0f : tween.elapsed_ / tween.duration_;
+    tween.Apply(Eased(tween.ease, t));
+    return tween.elapsed_ >= tween.duration_;
+}
+
+bool Tween::Goto(float elapsed) {
+    return GotoAs(*this, elapsed);
 }
 
 void Tween::SetTarget(Ref<Object> target) {
@@ -86,6 +108,11 @@ void Tween::Finish() {
 
 bool Tween::RunCallback(const Callback& callback) {
     return Engine::GuardedCall(failureText, target_.get(), callback);
+}
+
+template <class V>
+bool ValueTween<V>::Goto(float elapsed) {
+    return GotoAs(*this, elapsed);
 }
 
 template <class V>
@@ -227,6 +254,7 @@ void TweenMgr::Index(Tween& tween) {
 }
 
 void TweenMgr::Unindex(Tween& tween) {
+    if (tween.indexedKey_ == 0) return;  // never indexed: a value tween
     auto it = byTarget_.find(tween.indexedKey_);
     tween.indexedKey_ = 0;
     if (it == byTarget_.end()) return;
@@ -267,7 +295,7 @@ void TweenMgr::Update(float gameDelta, float realDelta) {
         const float delta = t.realTime ? realDelta : gameDelta;
         bool reachedEnd = false;
         // A setter (or a nested part) that throws stops its tween where it is.
-        if (!Engine::GuardedCall(t.failureText, t.target_.get(),
+        if (!Engine::GuardedCall(t.failureText, t.target_,
                                  [&] { reachedEnd = t.Goto(t.elapsed_ + delta); }))
             t.killed_ = true;
         else if (reachedEnd && !t.killed_)
@@ -326,7 +354,7 @@ TweenHandle Scale(Node& node, Vec3 end, float duration) {
     return Start<Vec3>(
         ref, [ref] { return ref ? ref->localScale() : Vec3::One(); },
         [ref](Vec3 v) {
-            if (ref) ref->SetLocalScale(v);
+            if (Node* n = ref.get()) n->SetLocalScale(v);
         },
         end, duration);
 }
@@ -336,7 +364,7 @@ TweenHandle LocalMove(Node& node, Vec3 end, float duration) {
     return Start<Vec3>(
         ref, [ref] { return ref ? ref->localPosition() : Vec3{}; },
         [ref](Vec3 v) {
-            if (ref) ref->SetLocalPosition(v);
+            if (Node* n = ref.get()) n->SetLocalPosition(v);
         },
         end, duration);
 }
@@ -352,10 +380,11 @@ TweenHandle LocalAxis(Node& node, int axis, float end, float duration) {
             return axis == 0 ? p.x : p.y;
         },
         [ref, axis](float v) {
-            if (!ref) return;
-            Vec3 p = ref->localPosition();
+            Node* n = ref.get();
+            if (!n) return;
+            Vec3 p = n->localPosition();
             (axis == 0 ? p.x : p.y) = v;
-            ref->SetLocalPosition(p);
+            n->SetLocalPosition(p);
         },
         end, duration);
 }
@@ -373,10 +402,11 @@ TweenHandle MoveY(Node& node, float worldY, float duration) {
     return Start<float>(
         ref, [ref] { return ref ? ref->worldPosition().y : 0.0f; },
         [ref](float v) {
-            if (!ref) return;
-            Vec3 p = ref->worldPosition();
+            Node* n = ref.get();
+            if (!n) return;
+            Vec3 p = n->worldPosition();
             p.y = v;
-            ref->SetWorldPosition(p);
+            n->SetWorldPosition(p);
         },
         worldY, duration);
 }
@@ -386,7 +416,7 @@ TweenHandle Color(Graphic& graphic, plat::Color end, float duration) {
     return Start<plat::Color>(
         Ref<Object>(&graphic), [ref] { return ref ? ref->color() : plat::Color{}; },
         [ref](plat::Color c) {
-            if (ref) ref->SetColor(c);
+            if (Graphic* g = ref.get()) g->SetColor(c);
         },
         end, duration);
 }
@@ -396,7 +426,7 @@ TweenHandle Fade(Graphic& graphic, float alpha, float duration) {
     return Start<float>(
         Ref<Object>(&graphic), [ref] { return ref ? ref->color().a : 0.0f; },
         [ref](float a) {
-            if (ref) ref->SetAlpha(a);
+            if (Graphic* g = ref.get()) g->SetAlpha(a);
         },
         alpha, duration);
 }

@@ -56,6 +56,9 @@ class Tween {
     virtual void Apply(float progress) = 0;
     // Moves to `elapsed` seconds; returns true when it has just completed.
     virtual bool Goto(float elapsed);
+    // Goto's steps for a tween of a known class: Begin and Apply called directly.
+    template <class T>
+    static bool GotoAs(T& tween, float elapsed);
     // Runs the completion callbacks, unless a callback kills the tween first.
     void Finish();
     bool RunCallback(const Callback& callback);
@@ -82,8 +85,10 @@ class ValueTween : public Tween {
         : Tween(duration), get_(std::move(get)), set_(std::move(set)), end_(end) {}
 
   protected:
-    void Begin() override { start_ = get_(); }
-    void Apply(float progress) override;
+    friend class Tween;  // its GotoAs calls these directly
+    void Begin() final { start_ = get_(); }
+    void Apply(float progress) final;
+    bool Goto(float elapsed) final;
 
   private:
     std::function<V()> get_;

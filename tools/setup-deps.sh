@@ -5,7 +5,7 @@
 set -eu
 PACKAGES="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
   libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-wqy-microhei libssl-dev \
-  libgtest-dev libbenchmark-dev python3 clang-format $*"
+  libgtest-dev libbenchmark-dev libtweeny-dev python3 clang-format $*"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
