@@ -166,10 +166,15 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
         const std::filesystem::path target(path);
         // Hidden, and made afresh: one left by a killed run is never written into.
         for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-            temporary = (target.parent_path() /
-                         ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                          "-" + std::to_string(written++) + ".partial"))
-                            .string();
+            // Appended piece by piece: g++ 12's Release build warns (-Wrestrict) on "." + name.
+            std::string name = ".";
+            name += target.filename().string();
+            name += '.';
+            name += std::to_string(::getpid());
+            name += '-';
+            name += std::to_string(written++);
+            name += ".partial";
+            temporary = (target.parent_path() / name).string();
             fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST) break;
         }
