@@ -91,6 +91,7 @@ class Renderer {
 
     // Pictures the last frame did not draw are kept for a return to them up to this
     // many bytes of pixels (about two level pictures); the least recently drawn go first.
+    // Pictures registered in memory are kept apart from it until they are unregistered.
     static constexpr std::size_t kSparePictureBytes = 8 << 20;
 
   private:
@@ -119,6 +120,9 @@ class Renderer {
         int width = 0, height = 0;
         std::size_t bytes = 0;             // of both textures
         unsigned long long lastDrawn = 0;  // the frame that drew it last
+        // Made in memory: the registration drawn (0: from a file). It cannot be read
+        // again, so it is never spare; it goes once the name no longer holds it.
+        std::uint64_t memoryId = 0;
         // Windows only: the picture scaled to the size it is shown at, made once that
         // size has held for two frames (a pinch or a tween changes it every frame). A
         // copy drawn in the last two frames is kept: a second size at once is stretched.
@@ -152,6 +156,7 @@ class Renderer {
     SdlPtr<SDL_Surface> InCanvasFormat(SdlPtr<SDL_Surface> surface) const;
     // The picture's texture scaled to `pixels`, or null when it is to be stretched.
     SDL_Texture* ScaledPicture(Picture& picture, const std::string& path, const SDL_Rect& pixels);
+    // Lets go of spare pictures beyond the budget and of unregistered memory pictures.
     void ReleaseSparePictures();
     LabelTexture& LabelTextureFor(Label& label, const LabelLook& look);
     SdlPtr<SDL_Surface> RenderText(const Label& label, const LabelLook& look);

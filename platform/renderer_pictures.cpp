@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -90,7 +91,13 @@ SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
 }
 
 void Renderer::ReleaseSparePictures() {
-    auto spare = [this](const auto& entry) { return entry.second.lastDrawn != frame_; };
+    const MemoryPictures& memory = engine_.resources().memoryPictures();
+    std::erase_if(pictures_, [&memory](const auto& entry) {
+        return entry.second.memoryId != 0 && memory.IdOf(entry.first) != entry.second.memoryId;
+    });
+    auto spare = [this](const auto& entry) {
+        return entry.second.lastDrawn != frame_ && entry.second.memoryId == 0;
+    };
     std::size_t spareBytes = 0;
     for (const auto& entry : pictures_)
         if (spare(entry)) spareBytes += entry.second.bytes;
@@ -120,6 +127,17 @@ bool IsOpaque(SDL_Surface* surface) {
 }  // namespace
 
 SdlPtr<SDL_Surface> Renderer::LoadPictureFile(const std::string& path) const {
+    if (const MemoryPictures::Entry* registered = engine_.resources().memoryPictures().Find(path)) {
+        const ImageRgba& pixels = *registered->pixels;
+        SdlPtr<SDL_Surface> surface(
+            SDL_CreateRGBSurfaceWithFormat(0, pixels.w, pixels.h, 32, SDL_PIXELFORMAT_RGBA32));
+        if (!surface) return nullptr;
+        const std::size_t row = static_cast<std::size_t>(pixels.w) * 4;
+        for (int y = 0; y < pixels.h; ++y)
+            std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch,
+                        pixels.rgba.data() + y * row, row);
+        return surface;
+    }
     const std::string file = engine_.resources().FilePath(path, ".png");
     return SdlPtr<SDL_Surface>(IMG_Load(file.c_str()));
 }
@@ -131,12 +149,17 @@ SdlPtr<SDL_Surface> Renderer::InCanvasFormat(SdlPtr<SDL_Surface> surface) const 
 }
 
 Renderer::Picture& Renderer::PictureFor(const std::string& path) {
+    const std::uint64_t memoryId = engine_.resources().memoryPictures().IdOf(path);
     if (auto it = pictures_.find(path); it != pictures_.end()) {
-        it->second.lastDrawn = frame_;
-        return it->second;
+        if (it->second.memoryId == memoryId) {
+            it->second.lastDrawn = frame_;
+            return it->second;
+        }
+        pictures_.erase(it);  // registered, replaced or unregistered since it was loaded
     }
     Picture picture;
     picture.lastDrawn = frame_;
+    picture.memoryId = memoryId;
     if (SdlPtr<SDL_Surface> surface = LoadPictureFile(path); surface) {
         picture.opaque = IsOpaque(surface.get());
         // An opaque picture in the canvas's own format is a plain copy, not a conversion

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/memory_pictures.h"
 #include "platform/scene.h"
 
 namespace plat {
@@ -84,9 +85,14 @@ class Resources {
     // std::runtime_error (or a JSON error) when the tree is malformed or too deep.
     static std::unique_ptr<Node> Build(const nlohmann::json& tree, const std::string& where);
 
+    // Pictures made in memory, drawn under their sprite names before any file.
+    MemoryPictures& memoryPictures() { return memoryPictures_; }
+    const MemoryPictures& memoryPictures() const { return memoryPictures_; }
+
   private:
     std::string root_;
     std::map<std::string, std::shared_ptr<const Prefab>> prefabs_;
+    MemoryPictures memoryPictures_;
 };
 
 }  // namespace plat
