@@ -1,5 +1,7 @@
 // spotdiff: the game in a window, or headless under a QA script.
 // Exit status: 0 done, 1 a failed check or a run-time failure, 2 wrong options or script lines.
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -28,6 +30,14 @@ namespace {
 int Fail(const std::string& message, int status) {
     std::cerr << "spotdiff: " << message << "\n";
     return status;
+}
+
+// The NTP transmit time stamp of a wall-clock time at UTC+8, in whole seconds.
+std::uint64_t NtpTimestamp(DateTime wallClock) {
+    const TimeSpan since1900 = wallClock - std::chrono::hours(8) - DateTime(1900, 1, 1);
+    return static_cast<std::uint64_t>(
+               std::chrono::duration_cast<std::chrono::seconds>(since1900).count())
+           << 32;
 }
 
 // What the run cost: frames, draw time, peak memory.
@@ -62,6 +72,7 @@ int Run(const app::Options& options) {
     if (options.seed) plat::Random::Seed(*options.seed);
     std::unique_ptr<plat::SntpResponder> localTimeServer;
     if (options.offline) localTimeServer = std::make_unique<plat::SntpResponder>();
+    if (options.offlineTime) localTimeServer->SetFixedTransmit(NtpTimestamp(*options.offlineTime));
 
     const bool headless = options.headless;
     plat::Engine engine(resDir, headless);

@@ -15,6 +15,9 @@ std::string UsageText() {
            "  --save-dir DIR          folder of the save files\n"
            "  --time-server HOST[:PORT]  time server (port 123 unless given)\n"
            "  --offline               answer time requests from a server on 127.0.0.1\n"
+           "  --offline-time TIME     as --offline, its clock set to TIME at UTC+8\n"
+           "                          (yyyy-MM-dd or \"yyyy-MM-dd HH:mm:ss\"), so that a\n"
+           "                          scripted run plays the same day every time\n"
            "  --script FILE           run the commands of a script\n"
            "  --screenshot FILE       save the last frame as PNG at the end of the run\n"
            "  --stats FILE            at exit, write frames run and drawn, draw time and peak\n"
@@ -53,6 +56,14 @@ void SetTimeServer(Options& options, const std::string& value) {
     options.timeServerHost = host;
 }
 
+DateTime CheckedTime(const std::string& value) {
+    try {
+        return DateTime::Parse(value);
+    } catch (const std::exception&) {
+        throw UsageError("--offline-time: '" + value + "' is no date (yyyy-MM-dd [HH:mm:ss])");
+    }
+}
+
 const std::string& CheckedAdMode(const std::string& value) {
     if (!AdModeNamed(value))
         throw UsageError("--ads: unknown mode '" + value + "' (" + kAdModeNames + ")");
@@ -73,7 +84,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.headless = true;
         else if (option == "--offline")
             options.offline = true;
-        else if (option == "--help" || option == "-h")
+        else if (option == "--offline-time") {
+            options.offline = true;
+            options.offlineTime = CheckedTime(value());
+        } else if (option == "--help" || option == "-h")
             options.help = true;
         else if (option == "--res-dir")
             options.resDir = value();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/date_time.h"
+
 namespace app {
 
 struct Options {
@@ -15,6 +17,7 @@ struct Options {
     std::optional<std::string> timeServerHost;
     std::uint16_t timeServerPort = 123;
     bool offline = false;
+    std::optional<DateTime> offlineTime;  // the loopback server's clock, as UTC+8 wall clock
     std::string script;
     std::string screenshot;
     std::string stats;  // empty: none written

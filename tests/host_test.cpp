@@ -681,6 +681,12 @@ TEST(Options, ReadsTheCommandLine) {
     EXPECT_EQ(defaults.timeServerPort, 123);
     EXPECT_EQ(defaults.scene, "Scenes/Main");
     EXPECT_FALSE(defaults.seed);
+    EXPECT_FALSE(defaults.offlineTime);
+    for (const char* time : {"2026-12-26", "2026-12-26 23:59:30"}) {
+        const app::Options fixed = app::ParseOptions({"--offline-time", time});
+        EXPECT_TRUE(fixed.offline) << time;
+        EXPECT_EQ(fixed.offlineTime, DateTime::Parse(time));
+    }
 }
 
 TEST(Options, RejectsWrongOnes) {
@@ -698,6 +704,10 @@ TEST(Options, RejectsWrongOnes) {
         {"--seed", ""},
         {"--seed", "-1"},
         {"--seed", "7x"},
+        {"--offline-time"},
+        {"--offline-time", "12/26"},
+        {"--offline-time", "2026-02-30"},
+        {"--offline-time", "2026-12-26", "--time-server", "host"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
