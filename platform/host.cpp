@@ -130,6 +130,7 @@ void Host::RunFrame() {
     engine_.Step(delta);
     if (!hidden_ && (redrawNeeded_ || DrawnState::revision() != drawnRevision_)) {
         const double drawStart = Time::MonotonicSeconds();
+        if (redrawNeeded_) renderer_->RedrawWhole();
         renderer_->Draw();
         renderer_->Present();
         drawnRevision_ = DrawnState::revision();
@@ -242,6 +243,11 @@ void Host::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_QUIT:
             Quit();
+            break;
+        // The kept frame's texture may be gone with them.
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            redrawNeeded_ = true;
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {

@@ -1,11 +1,13 @@
 // The renderer's draw list: the active graphics collected in tree order, drawing from
-// the top-most opaque cover up, the clip of masks, reading the frame back. Its text and
-// its pictures are in renderer_text.cpp and renderer_pictures.cpp.
+// the top-most opaque cover up, the clip of masks, redrawing only where the draw calls
+// changed, reading the frame back. Its text and its pictures are in renderer_text.cpp and
+// renderer_pictures.cpp.
 #include "platform/renderer.h"
 
 #include <SDL.h>
 
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/engine.h"
@@ -63,6 +65,8 @@ Renderer::Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Sur
         canvasFormat_ = target_->format->format;
     else if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.num_texture_formats > 0)
         canvasFormat_ = info.texture_formats[0];
+    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0)
+        clipCutsExactly_ = std::string_view(info.name) != "software";
 }
 
 Renderer::~Renderer() = default;
@@ -79,13 +83,63 @@ bool Covers(const SDL_Rect& outer, const SDL_Rect& inner) {
     return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
            outer.y + outer.h >= inner.y + inner.h;
 }
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+long long Area(const SDL_Rect& r) {
+    return static_cast<long long>(r.w) * r.h;
+}
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// A frame redraws at most this many rectangles; more are merged.
+constexpr std::size_t kMostDamageRects = 4;
 }  // namespace
+
+bool Renderer::CanvasReady(int width, int height, bool& fresh) {
+    fresh = false;
+    if (canvasFailed_) return false;
+    int w = 0, h = 0;
+    if (canvas_ && SDL_QueryTexture(canvas_.get(), nullptr, nullptr, &w, &h) == 0 && w == width &&
+        h == height)
+        return true;
+    canvas_.reset(
+        SDL_CreateTexture(renderer_.get(), canvasFormat_, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!canvas_) {
+        Log::Error(std::string("renderer: no canvas texture, every frame drawn whole: ") +
+                   SDL_GetError());
+        canvasFailed_ = true;
+        return false;
+    }
+    SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
+    fresh = true;
+    return true;
+}
 
 void Renderer::Draw() {
     ++frame_;
-    box_ = letterbox();
+    SDL_Renderer* r = renderer_.get();
     int outputW = 0, outputH = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &outputW, &outputH);
+    SDL_GetRendererOutputSize(r, &outputW, &outputH);
+    box_ = Letterbox::Fit(outputW, outputH);
+    bool whole =
+        std::exchange(redrawWhole_, false) || outputW != drawnWidth_ || outputH != drawnHeight_;
+    drawnWidth_ = outputW;
+    drawnHeight_ = outputH;
+    if (!target_) {
+        bool fresh = false;
+        if (CanvasReady(outputW, outputH, fresh))
+            SDL_SetRenderTarget(r, canvas_.get());
+        else
+            fresh = true;  // the back buffer holds nothing of the last frame
+        whole = whole || fresh;
+    }
     drawList_.clear();
     Collect(engine_.sceneRoot(), std::nullopt);
     Collect(engine_.keptRoot(), std::nullopt);
@@ -94,43 +148,216 @@ void Renderer::Draw() {
     const SDL_Rect canvas =
         PixelRect(box_, {-kDesignWidth / 2.0f, -kDesignHeight / 2.0f,
                          static_cast<float>(kDesignWidth), static_cast<float>(kDesignHeight)});
+    const SDL_Rect output{0, 0, outputW, outputH};
     std::size_t first = 0;
     bool covered = false;
     for (std::size_t i = drawList_.size(); i-- > 0;) {
         const SDL_Rect pixels = PixelRect(box_, drawList_[i].rect);
         if (Covers(pixels, canvas) && IsOpaqueCover(drawList_[i])) {
             first = i;
-            covered = Covers(pixels, {0, 0, outputW, outputH});
+            covered = Covers(pixels, output);
             break;
         }
     }
-    SDL_Renderer* r = renderer_.get();
-    SDL_RenderSetClipRect(r, nullptr);
     cleared_ = !covered;
-    if (cleared_) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-    }
     graphicsDrawn_ = drawList_.size() - first;
-    const std::optional<Rect>* clip = nullptr;
+    // Every call is decided first (label textures made, scaled copies chosen), then compared
+    // with the last frame's.
+    calls_.clear();
     for (std::size_t i = first; i < drawList_.size(); ++i) {
         const DrawItem& item = drawList_[i];
-        if (!clip || *clip != item.clip) {
-            SetClip(item.clip);
-            clip = &item.clip;
-        }
-        if (item.label)
-            DrawLabel(*item.label, item.rect);
-        else
-            DrawImage(*item.image, item.rect);
+        DrawCall call;
+        const bool draws = item.label ? PrepareLabel(*item.label, item.rect, call)
+                                      : PrepareImage(*item.image, item.rect, call);
+        if (!draws || !Place(call, item.clip)) continue;
+        call.graphic = item.label ? Ref<Label>(*item.label).Key() : Ref<Image>(*item.image).Key();
+        calls_.push_back(call);
     }
+    damage_.clear();
+    whole = whole || cleared_ != lastCleared_ || !FindDamage();
+    if (!whole && !clipCutsExactly_) GrowDamageAroundStretched();
+    long long damaged = 0;
+    for (const SDL_Rect& rect : damage_) damaged += Area(rect);
+    // Most of the output is as cheap to draw whole.
+    whole = whole || damaged * 2 > Area(output);
+    if (whole) damage_.assign(1, output);
+    whole_ = whole;
+
     SDL_RenderSetClipRect(r, nullptr);
+    redrawnPixels_ = 0;
+    for (const SDL_Rect& area : damage_) {
+        redrawnPixels_ += Area(area);
+        if (cleared_) {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            if (whole) {
+                SDL_RenderClear(r);
+            } else {
+                SDL_RenderSetClipRect(r, nullptr);
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                SDL_RenderFillRect(r, &area);
+            }
+        }
+        // Clipped to the area, unless drawn exactly as a whole redraw draws it.
+        std::optional<SDL_Rect> set;
+        bool setNone = true;
+        for (const DrawCall& call : calls_) {
+            if (!whole && !Overlap(call.reach, area)) continue;
+            SDL_Rect clip = call.clip;
+            bool none = !call.clipped;
+            if (!whole && !(call.stretched && !clipCutsExactly_)) {
+                SDL_IntersectRect(&area, call.clipped ? &call.clip : &output, &clip);
+                none = false;
+            }
+            if (none != setNone || (!none && !(set && SameRect(*set, clip)))) {
+                SDL_RenderSetClipRect(r, none ? nullptr : &clip);
+                setNone = none;
+                set = none ? std::nullopt : std::optional(clip);
+            }
+            Issue(call);
+        }
+        SDL_RenderSetClipRect(r, nullptr);
+    }
+    if (!target_ && canvas_ && !canvasFailed_) SDL_SetRenderTarget(r, nullptr);
+    std::swap(calls_, lastCalls_);
+    lastCleared_ = cleared_;
     std::erase_if(labels_, [](const auto& entry) { return !entry.second.label; });
     ReleaseSparePictures();
 }
 
+bool Renderer::FindDamage() {
+    const std::vector<DrawCall>& now = calls_;
+    const std::vector<DrawCall>& before = lastCalls_;
+    bool sameOrder = now.size() == before.size();
+    for (std::size_t i = 0; sameOrder && i < now.size(); ++i)
+        sameOrder = now[i].graphic == before[i].graphic;
+    if (sameOrder) {
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (now[i].SameAs(before[i])) continue;
+            AddDamage(before[i].reach);
+            AddDamage(now[i].reach);
+        }
+        return true;
+    }
+    // Graphics came or went: those still drawn must keep their order, each changed one
+    // counts where it was and where it is, each new or gone one where it is or was.
+    std::unordered_map<std::uint64_t, std::size_t> wasAt;
+    wasAt.reserve(before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) wasAt.emplace(before[i].graphic, i);
+    matched_.assign(before.size(), false);
+    std::size_t lastMatch = 0;
+    bool anyMatch = false;
+    for (const DrawCall& call : now) {
+        const auto it = wasAt.find(call.graphic);
+        if (it == wasAt.end()) {
+            AddDamage(call.reach);
+            continue;
+        }
+        if (anyMatch && it->second < lastMatch) return false;
+        lastMatch = it->second;
+        anyMatch = true;
+        matched_[it->second] = true;
+        if (call.SameAs(before[it->second])) continue;
+        AddDamage(before[it->second].reach);
+        AddDamage(call.reach);
+    }
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (!matched_[i]) AddDamage(before[i].reach);
+    return true;
+}
+
+void Renderer::AddDamage(const SDL_Rect& rect) {
+    if (rect.w <= 0 || rect.h <= 0) return;
+    // Merged with every rectangle it touches, or that it costs little more to draw with.
+    SDL_Rect added = rect;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < damage_.size(); ++i) {
+            const SDL_Rect both = Union(damage_[i], added);
+            if (Overlap(damage_[i], added) || Area(both) <= Area(damage_[i]) + Area(added)) {
+                added = both;
+                damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    damage_.push_back(added);
+    if (damage_.size() <= kMostDamageRects) return;
+    // Too many: the pair that grows least when merged becomes one.
+    std::size_t bestA = 0, bestB = 1;
+    long long bestGrowth = -1;
+    for (std::size_t a = 0; a < damage_.size(); ++a)
+        for (std::size_t b = a + 1; b < damage_.size(); ++b) {
+            const long long growth =
+                Area(Union(damage_[a], damage_[b])) - Area(damage_[a]) - Area(damage_[b]);
+            if (bestGrowth < 0 || growth < bestGrowth) {
+                bestGrowth = growth;
+                bestA = a;
+                bestB = b;
+            }
+        }
+    const SDL_Rect both = Union(damage_[bestA], damage_[bestB]);
+    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bestB));
+    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bestA));
+    AddDamage(both);
+}
+
+void Renderer::GrowDamageAroundStretched() {
+    for (SDL_Rect& area : damage_)
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (const DrawCall& call : calls_)
+                if (call.stretched && Overlap(call.reach, area) && !Covers(area, call.reach)) {
+                    area = Union(area, call.reach);
+                    grown = true;
+                }
+        }
+}
+
+bool Renderer::Place(DrawCall& call, const std::optional<Rect>& clip) const {
+    const SDL_Rect output{0, 0, drawnWidth_, drawnHeight_};
+    // A pixel of margin: renderers round a fractional edge either way.
+    const int x0 = static_cast<int>(std::floor(call.dst.x)) - 1;
+    const int y0 = static_cast<int>(std::floor(call.dst.y)) - 1;
+    const int x1 = static_cast<int>(std::ceil(call.dst.x + call.dst.w)) + 1;
+    const int y1 = static_cast<int>(std::ceil(call.dst.y + call.dst.h)) + 1;
+    SDL_Rect reach{x0, y0, x1 - x0, y1 - y0};
+    call.clipped = clip.has_value();
+    if (call.clipped) {
+        call.clip = PixelRect(box_, *clip);
+        if (!SDL_IntersectRect(&reach, &call.clip, &reach)) return false;
+    }
+    if (!SDL_IntersectRect(&reach, &output, &call.reach)) return false;
+    int textureW = 0, textureH = 0;
+    if (call.texture) SDL_QueryTexture(call.texture, nullptr, nullptr, &textureW, &textureH);
+    call.stretched = call.texture && (static_cast<int>(call.dst.w) != textureW ||
+                                      static_cast<int>(call.dst.h) != textureH);
+    return true;
+}
+
+void Renderer::Issue(const DrawCall& call) {
+    SDL_Renderer* r = renderer_.get();
+    const SDL_BlendMode mode = call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (!call.texture) {
+        SDL_SetRenderDrawBlendMode(r, mode);
+        SDL_SetRenderDrawColor(r, call.color.r, call.color.g, call.color.b, call.color.a);
+        SDL_RenderFillRectF(r, &call.dst);
+        return;
+    }
+    SDL_SetTextureBlendMode(call.texture, mode);
+    SDL_SetTextureColorMod(call.texture, call.color.r, call.color.g, call.color.b);
+    SDL_SetTextureAlphaMod(call.texture, call.color.a);
+    SDL_RenderCopyF(r, call.texture, nullptr, &call.dst);
+}
+
 void Renderer::Present() {
-    if (!target_) SDL_RenderPresent(renderer_.get());
+    if (target_) return;
+    SDL_Renderer* r = renderer_.get();
+    if (canvas_ && !canvasFailed_) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_RenderCopy(r, canvas_.get(), nullptr, nullptr);
+    }
+    SDL_RenderPresent(r);
 }
 
 void Renderer::Collect(Node& node, std::optional<Rect> clip) {
@@ -163,23 +390,19 @@ bool Renderer::IsOpaqueCover(const DrawItem& item) {
     return picture.texture && picture.opaque;
 }
 
-void Renderer::SetClip(const std::optional<Rect>& clip) {
-    if (!clip) {
-        SDL_RenderSetClipRect(renderer_.get(), nullptr);
-        return;
-    }
-    const SDL_Rect pixels = PixelRect(box_, *clip);
-    SDL_RenderSetClipRect(renderer_.get(), &pixels);
-}
-
 ImageRgba Renderer::Capture() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     ImageRgba image = MakeImage(w, h);
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
-    if (w <= 0 || h <= 0 ||
-        SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                             w * 4) != 0) {
+    // A window's frame is in its canvas until it is presented.
+    const bool fromCanvas = !target_ && canvas_ && !canvasFailed_;
+    if (fromCanvas) SDL_SetRenderTarget(renderer_.get(), canvas_.get());
+    const bool read = w > 0 && h > 0 &&
+                      SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                           image.rgba.data(), w * 4) == 0;
+    if (fromCanvas) SDL_SetRenderTarget(renderer_.get(), nullptr);
+    if (!read) {
         Log::Error(std::string("renderer: cannot read the frame back: ") + SDL_GetError());
         return {};
     }

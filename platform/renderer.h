@@ -7,6 +7,9 @@
 // an opaque picture over the whole canvas is not drawn, nor the clear when it
 // covers the whole output. In a window, an opaque picture shown smaller than it
 // was drawn is scaled once and copied afterwards, not scaled in every frame.
+// The drawn frame is kept (a window draws into a canvas texture it copies out at
+// each present) and the next one redraws only the rectangles where a graphic's
+// drawing changed; the pixels are the same as a whole redraw's.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "platform/widgets.h"
 
 struct SDL_Rect;
+struct SDL_Texture;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -29,6 +33,7 @@ struct SDL_Window;
 
 namespace plat {
 
+struct DrawCall;
 class Engine;
 class FontCache;
 class Node;
@@ -66,8 +71,12 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws the scene into the back buffer.
+    // Brings the kept frame up to date with the scene: the places where what is drawn
+    // changed since the last Draw, or everything (the first frame, a new output size,
+    // after RedrawWhole, when most of the output changed or graphics changed order).
     void Draw();
+    // The next Draw redraws everything: the window lost what it showed.
+    void RedrawWhole() { redrawWhole_ = true; }
     // Shows the drawn frame (windows only).
     void Present();
     // The frame drawn last, read back; call it before Present.
@@ -84,6 +93,10 @@ class Renderer {
     // Graphics the last frame drew (those under an opaque cover are not).
     std::size_t graphicsDrawn() const { return graphicsDrawn_; }
     bool lastFrameCleared() const { return cleared_; }
+    // Whether the last Draw redrew the whole output, and the pixels it redrew (overlaps
+    // of its rectangles counted twice).
+    bool lastFrameWhole() const { return whole_; }
+    long long lastFramePixels() const { return redrawnPixels_; }
     std::size_t cachedPictureCount() const { return pictures_.size(); }
     int picturesScaled() const { return picturesScaled_; }  // scaled copies made so far
     int fontOpens() const;  // fonts opened so far, one per pixel size and weight
@@ -112,10 +125,12 @@ class Renderer {
         SdlPtr<SDL_Texture> texture;  // null for empty text
         int width = 0;
         int height = 0;
+        std::uint64_t serial = 0;  // see DrawCall::textureSerial
     };
 
     struct Picture {
         SdlPtr<SDL_Texture> texture;  // null: could not be loaded
+        std::uint64_t serial = 0;     // see DrawCall::textureSerial; scaledSerial for `scaled`
         bool opaque = false;          // every pixel at full alpha
         int width = 0, height = 0;
         std::size_t bytes = 0;             // of both textures
@@ -128,6 +143,7 @@ class Renderer {
         // copy drawn in the last two frames is kept: a second size at once is stretched.
         SdlPtr<SDL_Texture> scaled;
         int scaledWidth = 0, scaledHeight = 0;
+        std::uint64_t scaledSerial = 0;
         unsigned long long scaledUsed = 0;
         int wantedWidth = 0, wantedHeight = 0;
         unsigned long long wantedSince = 0;
@@ -147,9 +163,21 @@ class Renderer {
     void Collect(Node& node, std::optional<Rect> clip);
     // An unclipped, fully opaque picture or rectangle: nothing under it shows.
     bool IsOpaqueCover(const DrawItem& item);
-    void SetClip(const std::optional<Rect>& clip);
-    void DrawImage(const Image& image, const Rect& rect);
-    void DrawLabel(Label& label, const Rect& rect);
+    // The draw call of a graphic at `rect`; false when it draws nothing.
+    bool PrepareImage(const Image& image, const Rect& rect, DrawCall& call);
+    bool PrepareLabel(Label& label, const Rect& rect, DrawCall& call);
+    // Sets `reach` and `stretched` from the rest; false when it touches no pixel.
+    bool Place(DrawCall& call, const std::optional<Rect>& clip) const;
+    void Issue(const DrawCall& call);
+    // The rectangles whose pixels changed since the last frame into damage_; false when
+    // that cannot be told (graphics that were drawn before changed their order).
+    bool FindDamage();
+    void AddDamage(const SDL_Rect& rect);
+    // A software renderer cuts into a stretched picture by resampling it: each rectangle
+    // grows until it holds every stretched graphic it touches whole.
+    void GrowDamageAroundStretched();
+    // Whether the window's canvas is there at the output's size (made anew: `fresh`).
+    bool CanvasReady(int width, int height, bool& fresh);
     Picture& PictureFor(const std::string& path);
     SdlPtr<SDL_Surface> LoadPictureFile(const std::string& path) const;  // null: see IMG_GetError
     // The surface converted to canvasFormat_; as it was when that fails.
@@ -168,6 +196,19 @@ class Renderer {
     Letterbox box_;
     std::uint32_t canvasFormat_ = 0;  // the SDL pixel format textures are made in
     std::vector<DrawItem> drawList_;
+    std::vector<DrawCall> calls_;      // this frame's, in draw order from the first shown
+    std::vector<DrawCall> lastCalls_;  // the last frame's
+    std::vector<SDL_Rect> damage_;     // where this frame redraws
+    std::vector<bool> matched_;        // FindDamage's: which of the last calls are still drawn
+    SdlPtr<SDL_Texture> canvas_;       // a window's kept frame
+    bool canvasFailed_ = false;        // no canvas to be had: every frame drawn whole
+    bool clipCutsExactly_ = true;      // false on the software renderer, see above
+    bool redrawWhole_ = true;
+    bool whole_ = true;
+    bool lastCleared_ = false;
+    int drawnWidth_ = 0, drawnHeight_ = 0;  // the output the kept frame has
+    long long redrawnPixels_ = 0;
+    std::uint64_t texturesMade_ = 0;
     std::size_t graphicsDrawn_ = 0;
     bool cleared_ = false;  // kept between frames: no allocation per frame
     std::map<std::string, Picture> pictures_;

@@ -17,32 +17,28 @@
 
 namespace plat {
 
-void Renderer::DrawImage(const Image& image, const Rect& rect) {
+bool Renderer::PrepareImage(const Image& image, const Rect& rect, DrawCall& call) {
     const SDL_Color color = ToSdl(image.color());
-    if (color.a == 0 || rect.width <= 0 || rect.height <= 0) return;
+    if (color.a == 0 || rect.width <= 0 || rect.height <= 0) return false;
     const Vec2 topLeft = box_.ToOutput({rect.left, rect.bottom + rect.height});
-    const SDL_FRect dst{topLeft.x, topLeft.y, rect.width * box_.scale, rect.height * box_.scale};
-    SDL_Renderer* r = renderer_.get();
+    call.dst = {topLeft.x, topLeft.y, rect.width * box_.scale, rect.height * box_.scale};
+    call.color = color;
     // Opaque drawing skips blending, which is slow in software.
     if (image.sprite().empty()) {
-        SDL_SetRenderDrawBlendMode(r, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(r, &dst);
-        return;
+        call.blend = color.a != 255;
+        return true;
     }
     Picture& picture = PictureFor(image.sprite());
-    if (!picture.texture) return;
+    if (!picture.texture) return false;
     const SDL_Rect pixels = PixelRect(box_, rect);
     SDL_Texture* scaled = ScaledPicture(picture, image.sprite(), pixels);
-    SDL_Texture* texture = scaled ? scaled : picture.texture.get();
-    SDL_SetTextureBlendMode(
-        texture, picture.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
+    call.texture = scaled ? scaled : picture.texture.get();
+    call.textureSerial = scaled ? picture.scaledSerial : picture.serial;
+    call.blend = !(picture.opaque && color.a == 255);
     if (scaled)
-        SDL_RenderCopy(r, texture, nullptr, &pixels);
-    else
-        SDL_RenderCopyF(r, texture, nullptr, &dst);
+        call.dst = {static_cast<float>(pixels.x), static_cast<float>(pixels.y),
+                    static_cast<float>(pixels.w), static_cast<float>(pixels.h)};
+    return true;
 }
 
 SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
@@ -82,6 +78,7 @@ SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
     }
     picture.bytes -= static_cast<std::size_t>(picture.scaledWidth) * picture.scaledHeight * 4;
     picture.scaled = std::move(texture);
+    picture.scaledSerial = ++texturesMade_;
     picture.scaledWidth = pixels.w;
     picture.scaledHeight = pixels.h;
     picture.scaledUsed = frame_;
@@ -171,6 +168,7 @@ Renderer::Picture& Renderer::PictureFor(const std::string& path) {
         picture.height = surface->h;
         picture.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
     }
+    picture.serial = ++texturesMade_;
     if (picture.texture)
         SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
     else

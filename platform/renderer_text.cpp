@@ -261,12 +261,12 @@ SdlPtr<SDL_Surface> Renderer::RenderText(const Label& label, const LabelLook& lo
 
 // --- label textures ---
 
-void Renderer::DrawLabel(Label& label, const Rect& rect) {
+bool Renderer::PrepareLabel(Label& label, const Rect& rect, DrawCall& call) {
     const SDL_Color color = ToSdl(label.color());
-    if (label.text().empty() || color.a == 0) return;
+    if (label.text().empty() || color.a == 0) return false;
     // Drawn at a whole font size, stretched by what the rounding left.
     const float exact = label.fontSize() * std::abs(label.node().worldScale().y) * box_.scale;
-    if (exact < 1) return;
+    if (exact < 1) return false;
     const int pixelSize = static_cast<int>(std::lround(exact));
     const float stretch = exact / pixelSize;
     const int wrapWidth = rect.width > 0 ? static_cast<int>(rect.width * box_.scale / stretch) : 0;
@@ -275,7 +275,7 @@ void Renderer::DrawLabel(Label& label, const Rect& rect) {
         color.g,          color.b,   label.bold(), dynamic_cast<RichText*>(&label) != nullptr,
         label.align()};
     const LabelTexture& entry = LabelTextureFor(label, look);
-    if (!entry.texture) return;
+    if (!entry.texture) return false;
     // Drawn at the size it was made for, stretched to the one asked for (they differ
     // while a tween scales the label).
     const float drawnStretch = exact / entry.look.pixelSize;
@@ -285,9 +285,12 @@ void Renderer::DrawLabel(Label& label, const Rect& rect) {
     const float x = label.align() == TextAlign::Left    ? topLeft.x
                     : label.align() == TextAlign::Right ? topLeft.x + boxWidth - w
                                                         : topLeft.x + (boxWidth - w) / 2;
-    const SDL_FRect dst{x, topLeft.y + (boxHeight - h) / 2, w, h};
-    SDL_SetTextureAlphaMod(entry.texture.get(), color.a);
-    SDL_RenderCopyF(renderer_.get(), entry.texture.get(), nullptr, &dst);
+    call.dst = {x, topLeft.y + (boxHeight - h) / 2, w, h};
+    call.texture = entry.texture.get();
+    call.textureSerial = entry.serial;
+    call.color = {255, 255, 255, color.a};
+    call.blend = true;
+    return true;
 }
 
 namespace {
@@ -324,6 +327,7 @@ Renderer::LabelTexture& Renderer::LabelTextureFor(Label& label, const LabelLook&
     SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
     entry.width = surface->w;
     entry.height = surface->h;
+    entry.serial = ++texturesMade_;
     return entry;
 }
 
