@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/levelgen/scene.h"
-#include "tools/levelgen/spots.h"
+#include "puzzle/changes.h"
+#include "puzzle/spots.h"
 
 namespace {
 

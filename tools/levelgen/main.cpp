@@ -14,12 +14,12 @@
 
 #include "data/levels.h"
 #include "platform/image_file.h"
+#include "puzzle/spots.h"
+#include "puzzle/svg.h"
 #include "tools/level_check.h"
 #include "tools/levelgen/resource.h"
 #include "tools/levelgen/scene.h"
 #include "tools/levelgen/sheet.h"
-#include "tools/levelgen/spots.h"
-#include "tools/levelgen/svg.h"
 
 namespace {
 
@@ -67,22 +67,9 @@ int MakeLevel(int number, const Level& level, const plat::ImageRgba& ring,
     auto bottom = plat::RasteriseSvg(Svg(changed), kPictureW, kPictureH);
     if (!top || !bottom) return 1;
     std::vector<Bounds> spots;
-    for (size_t i = 0; i < touched.size(); ++i) {
-        const Bounds visible = VisibleChange(*top, *bottom, touched[i]);
-        if (visible.Empty()) {
-            std::fprintf(stderr, "levelgen: %s: difference %zu cannot be seen\n", name.c_str(),
-                         i + 1);
-            return 1;
-        }
-        const Bounds spot = SpotArea(visible);
-        for (size_t j = 0; j < spots.size(); ++j) {
-            if (spots[j].Overlaps(spot)) {
-                std::fprintf(stderr, "levelgen: %s: difference %zu is too close to %zu\n",
-                             name.c_str(), i + 1, j + 1);
-                return 1;
-            }
-        }
-        spots.push_back(spot);
+    if (std::string error = MakeSpots(*top, *bottom, touched, spots); !error.empty()) {
+        std::fprintf(stderr, "levelgen: %s: %s\n", name.c_str(), error.c_str());
+        return 1;
     }
     const std::string path = lvlDir + "/" + name;
     if (!plat::SavePng(*top, path + "-top.png") || !plat::SavePng(*bottom, path + "-bottom.png") ||

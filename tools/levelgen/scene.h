@@ -1,40 +1,12 @@
 #pragma once
-// What a scene file gives the generator: a level's objects and its differences.
-// The top copy is the scene as it is, the bottom copy the scene with the changes.
-// Each scene file registers itself for its level number:
+// What a scene file gives the generator: a level's objects and its differences
+// (puzzle/changes.h). Each scene file registers itself for its level number:
 //     const SceneFor kScene{11, Harbour};
-#include <string>
 #include <vector>
 
-#include "tools/levelgen/shapes.h"
+#include "puzzle/changes.h"
 
 namespace levelgen {
-
-// No change moves an object: a ring can only sit on one place, and a player looking at
-// either copy must find the difference inside it.
-enum class ChangeKind { Add, Remove, Recolour, Resize };
-
-struct Change {
-    ChangeKind kind;
-    std::string target;  // the object changed (Add: the object drawn just above the new one)
-    std::string part;    // Recolour: the part, or every shape when empty
-    std::string colour;
-    float factor = 1;
-    Object added;
-};
-
-Change AddObject(Object object, const std::string& drawnBelow = "");
-Change RemoveObject(const std::string& name);
-Change Recolour(const std::string& name, const std::string& part, const std::string& colour);
-Change Resize(const std::string& name, float factor);
-
-struct Level {
-    std::string theme;
-    std::vector<Object> scene;  // drawn first to last
-    std::vector<Change> changes;
-
-    void Put(Object o) { scene.push_back(std::move(o)); }
-};
 
 using MakeScene = Level (*)();
 

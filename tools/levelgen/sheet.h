@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/image_file.h"
-#include "tools/levelgen/shapes.h"
+#include "puzzle/shapes.h"
 
 namespace levelgen {
 

@@ -2,7 +2,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tools/levelgen/props.h"
+#include "puzzle/props.h"
 #include "tools/levelgen/scene.h"
 
 namespace levelgen {

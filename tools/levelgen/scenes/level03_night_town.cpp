@@ -1,7 +1,7 @@
 // Level 3: night town.
 #include <string>
 
-#include "tools/levelgen/props.h"
+#include "puzzle/props.h"
 #include "tools/levelgen/scene.h"
 
 namespace levelgen {

@@ -1,7 +1,7 @@
 // Level 5: toy room.
 #include <tuple>
 
-#include "tools/levelgen/props.h"
+#include "puzzle/props.h"
 #include "tools/levelgen/scene.h"
 
 namespace levelgen {

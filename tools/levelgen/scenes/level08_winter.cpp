@@ -1,5 +1,5 @@
 // Level 8: winter.
-#include "tools/levelgen/props.h"
+#include "puzzle/props.h"
 #include "tools/levelgen/scene.h"
 
 namespace levelgen {

@@ -1,9 +1,9 @@
-#include "tools/levelgen/spots.h"
+#include "puzzle/spots.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/level_check.h"
+#include "puzzle/level_check.h"
 
 namespace levelgen {
 namespace {
@@ -100,6 +100,24 @@ Bounds SpotArea(Bounds area) {
     const float cx = std::clamp(std::round((area.x0 + area.x1) / 2), w / 2, kPictureW - w / 2);
     const float cy = std::clamp(std::round((area.y0 + area.y1) / 2), h / 2, kPictureH - h / 2);
     return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+}
+
+std::string MakeSpots(const plat::ImageRgba& top, const plat::ImageRgba& bottom,
+                      const std::vector<Bounds>& touched, std::vector<Bounds>& spots) {
+    spots.clear();
+    for (size_t i = 0; i < touched.size(); ++i) {
+        const Bounds visible = VisibleChange(top, bottom, touched[i]);
+        if (visible.Empty()) return "difference " + std::to_string(i + 1) + " cannot be seen";
+        const Bounds spot = SpotArea(visible);
+        for (size_t j = 0; j < spots.size(); ++j) {
+            if (spots[j].Overlaps(spot)) {
+                return "difference " + std::to_string(i + 1) + " is too close to " +
+                       std::to_string(j + 1);
+            }
+        }
+        spots.push_back(spot);
+    }
+    return "";
 }
 
 }  // namespace levelgen

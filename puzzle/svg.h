@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/levelgen/shapes.h"
+#include "puzzle/shapes.h"
 
 namespace levelgen {
 

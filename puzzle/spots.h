@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/image_file.h"
-#include "tools/levelgen/scene.h"
+#include "puzzle/changes.h"
 
 namespace levelgen {
 
@@ -20,5 +20,11 @@ Bounds VisibleChange(const plat::ImageRgba& top, const plat::ImageRgba& bottom, 
 // Grows a changed area to a tap area inside the picture, on whole even pixels so its
 // centre falls on a whole design pixel.
 Bounds SpotArea(Bounds area);
+
+// The spot of each touched area (its visible change grown by SpotArea), in order; an error
+// text naming the difference ("difference 2 cannot be seen", "... is too close to 1") when
+// one shows nothing or its spot overlaps an earlier one, else empty.
+std::string MakeSpots(const plat::ImageRgba& top, const plat::ImageRgba& bottom,
+                      const std::vector<Bounds>& touched, std::vector<Bounds>& spots);
 
 }  // namespace levelgen

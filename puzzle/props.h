@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/levelgen/shapes.h"
+#include "puzzle/shapes.h"
 
 namespace levelgen {
 
@@ -50,5 +50,37 @@ Object Butterfly(const std::string& name, float cx, float cy, float s, const std
                  const std::string& spot);
 Object Bird(const std::string& name, float cx, float cy, float s, const std::string& colour);
 Object Sheep(const std::string& name, float cx, float cy, float s);
+// Parts: "leaves".
+Object Bush(const std::string& name, float x, float yBase, float s, const std::string& leaf,
+            const std::string& leafDark);
+// Parts: "cap".
+Object Mushroom(const std::string& name, float x, float yBase, float s, const std::string& cap);
+Object Rock(const std::string& name, float x, float yBase, float s);
+// Parts: "body".
+Object Starfish(const std::string& name, float cx, float cy, float r, const std::string& body,
+                const std::string& edge);
+// Parts: "shell".
+Object Shell(const std::string& name, float x, float yBase, float s, const std::string& colour,
+             const std::string& edge);
+// Parts: "frond".
+Object Seaweed(const std::string& name, float x, float yBase, float h, const std::string& green);
+// Parts: "bell".
+Object Jellyfish(const std::string& name, float cx, float cy, float s, const std::string& bell);
+// Parts: "lid".
+Object Chest(const std::string& name, float x, float yBase, float s, const std::string& lid);
+// Parts: "scarf", "hat".
+Object Snowman(const std::string& name, float x, float yBase, float s, const std::string& scarf);
+// Parts: "light".
+Object Lamp(const std::string& name, float x, float yBase, float h, const std::string& light);
+Object Moon(const std::string& name, float cx, float cy, float r);
+// Parts: "balloon".
+Object Balloon(const std::string& name, float cx, float cy, float s, const std::string& colour);
+// Parts: "sled".
+Object Sled(const std::string& name, float x, float yBase, float s, const std::string& colour);
+// Parts: "shell".
+Object Snail(const std::string& name, float x, float yBase, float s, const std::string& shell);
+// Parts: "can".
+Object WateringCan(const std::string& name, float x, float yBase, float s,
+                   const std::string& colour);
 
 }  // namespace levelgen

@@ -1,4 +1,4 @@
-#include "tools/levelgen/shapes.h"
+#include "puzzle/shapes.h"
 
 namespace levelgen {
 

@@ -1,4 +1,4 @@
-#include "tools/levelgen/svg.h"
+#include "puzzle/svg.h"
 
 #include <cstdio>
 
