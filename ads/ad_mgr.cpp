@@ -10,8 +10,6 @@
 #include "platform/time.h"
 #include "ui/tip_word_sc.h"
 
-namespace adsdk = plat::adsdk;
-
 namespace {
 constexpr float FIRST_LOAD_DELAY = 2;
 constexpr float LOAD_AFTER_CLOSE_DELAY = 1;

@@ -3,8 +3,6 @@
 #include "platform/log.h"
 #include "ui/tip_word_sc.h"
 
-namespace adsdk = plat::adsdk;
-
 namespace {
 
 std::string YesNo(bool flag) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ad_sdk.h"
+#include "adsdk/ad_sdk.h"
 
 class RewardAd : public std::enable_shared_from_this<RewardAd> {
   public:
@@ -37,19 +37,19 @@ class RewardAd : public std::enable_shared_from_this<RewardAd> {
 };
 
 // Receives the outcome of one load.
-class RewardAdListener : public plat::adsdk::RewardVideoLoadListener {
+class RewardAdListener : public adsdk::RewardVideoLoadListener {
   public:
     // Shared: the SDK may hold the listener after the manager is gone.
     explicit RewardAdListener(std::shared_ptr<RewardAd> example) : example(std::move(example)) {}
     const std::shared_ptr<RewardAd> example;
 
     void OnError(int code, const std::string& message) override;
-    void OnRewardVideoAdLoad(const plat::adsdk::RewardVideoAd& ad) override;
+    void OnRewardVideoAdLoad(const adsdk::RewardVideoAd& ad) override;
     void OnRewardVideoAdCached() override;
 };
 
 // Receives the events of one show.
-class MyRewardAdInteractListener : public plat::adsdk::RewardVideoInteractionListener {
+class MyRewardAdInteractListener : public adsdk::RewardVideoInteractionListener {
   public:
     explicit MyRewardAdInteractListener(std::shared_ptr<RewardAd> example)
         : example(std::move(example)) {}
@@ -62,9 +62,8 @@ class MyRewardAdInteractListener : public plat::adsdk::RewardVideoInteractionLis
     void OnVideoComplete() override;
     void OnVideoError(int errCode, const std::string& errMsg) override;
     void OnRewardVerify(bool rewardVerify) override;
-    void OnRewardVerify(bool rewardVerify, const plat::adsdk::RewardInfo& rewardInfo) override;
+    void OnRewardVerify(bool rewardVerify, const adsdk::RewardInfo& rewardInfo) override;
     void OnSkippedVideo() override;
-    void OnWaterfallRitFillFail(
-        const plat::adsdk::WaterfallFillFailInfo& fillFailMessageInfo) override;
+    void OnWaterfallRitFillFail(const adsdk::WaterfallFillFailInfo& fillFailMessageInfo) override;
     void OnAdShowFailed(int errcode, const std::string& errorMsg) override;
 };

@@ -4,18 +4,18 @@ namespace app {
 
 std::optional<AdMode> AdModeNamed(std::string_view name) {
     AdMode mode;
-    plat::adsdk::Behaviour& b = mode.behaviour;
+    adsdk::Behaviour& b = mode.behaviour;
     if (name == "fill") {
     } else if (name == "nofill") {
-        b.loadResult = plat::adsdk::LoadResult::NoFill;
+        b.loadResult = adsdk::LoadResult::NoFill;
     } else if (name == "loaderror") {
-        b.loadResult = plat::adsdk::LoadResult::Error;
+        b.loadResult = adsdk::LoadResult::Error;
     } else if (name == "showfail") {
         b.showFails = true;
     } else if (name == "noreward") {
         b.rewardVerified = false;
     } else if (name == "twice") {
-        b.rewardCallbacks = plat::adsdk::RewardCallbacks::Both;
+        b.rewardCallbacks = adsdk::RewardCallbacks::Both;
     } else if (name == "skip") {
         b.skip = true;
         mode.videoScreen = false;

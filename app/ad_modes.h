@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ad_sdk.h"
+#include "adsdk/ad_sdk.h"
 
 namespace app {
 
@@ -13,7 +13,7 @@ namespace app {
 inline constexpr const char* kAdModeNames = "fill|nofill|loaderror|showfail|noreward|twice|skip";
 
 struct AdMode {
-    plat::adsdk::Behaviour behaviour;
+    adsdk::Behaviour behaviour;
     // Shown videos go on the video screen; without it the SDK plays them out
     // by itself (skip: the video ends skipped, with no screen to close).
     bool videoScreen = true;

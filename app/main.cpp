@@ -12,13 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "adsdk/ad_sdk.h"
 #include "app/ad_modes.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "app/start_game.h"
 #include "data/network_time.h"
 #include "game/ad_video_screen_sc.h"
-#include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/host.h"
 #include "platform/random.h"
@@ -83,7 +83,7 @@ int Run(const app::Options& options) {
     plat::Host host(engine, headless ? plat::Host::Mode::Headless : plat::Host::Mode::Window);
     // The ad SDK's thread ends before the scene does: its callbacks reach the game.
     struct AdSdkStop {
-        ~AdSdkStop() { plat::adsdk::AdSdk::Shutdown(); }
+        ~AdSdkStop() { adsdk::AdSdk::Shutdown(); }
     } adSdkStop;
     app::AdMode adMode = *app::AdModeNamed(options.ads);  // checked by ParseOptions
     // Headless frames outrun real time, which the SDK's own delays count in.
@@ -91,7 +91,7 @@ int Run(const app::Options& options) {
         adMode.behaviour.loadDelaySeconds = 0;
         adMode.behaviour.playSeconds = 0;
     }
-    plat::adsdk::AdSdk::SetBehaviour(adMode.behaviour);
+    adsdk::AdSdk::SetBehaviour(adMode.behaviour);
     if (adMode.videoScreen) AdVideoScreenSc::Install();
     if (!app::StartGame(engine, {.scene = options.scene, .waitForThreads = headless}))
         return Fail("cannot load the scene '" + options.scene + "' from " + resDir, 1);

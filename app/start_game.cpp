@@ -1,14 +1,13 @@
 #include "app/start_game.h"
 
+#include "adsdk/ad_sdk.h"
 #include "app/components.h"
 #include "data/network_time.h"
-#include "platform/ad_sdk.h"
 
 namespace app {
 
 bool StartGame(plat::Engine& engine, const GameStart& start) {
     RegisterComponents();
-    namespace adsdk = plat::adsdk;
     if (start.waitForThreads) {
         // The SDK's thread finishes first, so each frame sees every callback that
         // earlier frames caused.

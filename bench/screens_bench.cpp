@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "ads/ad_mgr.h"
+#include "adsdk/ad_sdk.h"
 #include "app/options.h"
 #include "app/start_game.h"
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "game/ending_panel.h"
-#include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -70,8 +70,8 @@ class GameRun {
         Expect(kStart);
     }
     ~GameRun() {
-        plat::adsdk::AdSdk::Shutdown();
-        plat::adsdk::MainThreadDispatcher::Instance().Clear();
+        adsdk::AdSdk::Shutdown();
+        adsdk::MainThreadDispatcher::Instance().Clear();
         engine_.reset();
         plat::Time::UseManualClock(false);
         plat::Time::Reset();

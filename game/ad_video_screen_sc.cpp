@@ -17,10 +17,10 @@ constexpr float PROGRESS_WIDTH = 960;
 }
 
 void AdVideoScreenSc::Install() {
-    plat::adsdk::AdSdk::SetPresenter(std::make_shared<AdVideoPresenter>());
+    adsdk::AdSdk::SetPresenter(std::make_shared<AdVideoPresenter>());
 }
 
-void AdVideoScreenSc::Play(float countdownSeconds, plat::adsdk::CloseVideo close) {
+void AdVideoScreenSc::Play(float countdownSeconds, adsdk::CloseVideo close) {
     close_ = std::move(close);
     countdown_ = countdownSeconds > 0 ? countdownSeconds : 0;
     remaining_ = countdown_;
@@ -63,13 +63,12 @@ void AdVideoScreenSc::OnFrame() {
 void AdVideoScreenSc::OnDestroyed() {
     if (plat::Audio* audio = plat::Audio::Current()) audio->SetTuneHeld(false);
     // Gone without the close button (a scene change): the video ends unwatched.
-    if (close_) std::exchange(close_, nullptr)(plat::adsdk::VideoClose::Early);
+    if (close_) std::exchange(close_, nullptr)(adsdk::VideoClose::Early);
 }
 
 void AdVideoScreenSc::Close() {
     if (!close_) return;
-    const auto how =
-        remaining_ <= 0 ? plat::adsdk::VideoClose::AfterCountdown : plat::adsdk::VideoClose::Early;
+    const auto how = remaining_ <= 0 ? adsdk::VideoClose::AfterCountdown : adsdk::VideoClose::Early;
     std::exchange(close_, nullptr)(how);
     node().Destroy();
 }
@@ -98,9 +97,9 @@ void AdVideoScreenSc::AnimateVideo() {
     }
 }
 
-void AdVideoPresenter::PresentVideo(float countdownSeconds, plat::adsdk::CloseVideo close) {
+void AdVideoPresenter::PresentVideo(float countdownSeconds, adsdk::CloseVideo close) {
     if (!plat::Engine::Exists()) {
-        close(plat::adsdk::VideoClose::Early);
+        close(adsdk::VideoClose::Early);
         return;
     }
     plat::Engine& engine = plat::Engine::Get();
@@ -112,7 +111,7 @@ void AdVideoPresenter::PresentVideo(float countdownSeconds, plat::adsdk::CloseVi
         plat::Log::Error(std::string("AdVideoPresenter/PresentVideo()/无法显示广告画面 ") +
                          AdVideoScreenSc::PREFAB_PATH);
         if (screenNode) screenNode->Destroy();
-        close(plat::adsdk::VideoClose::Early);
+        close(adsdk::VideoClose::Early);
         return;
     }
     screen->Play(countdownSeconds, std::move(close));

@@ -5,7 +5,7 @@
 // shown video on screen through AdVideoPresenter.
 #include <memory>
 
-#include "platform/ad_sdk.h"
+#include "adsdk/ad_sdk.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
@@ -19,7 +19,7 @@ class AdVideoScreenSc : public plat::Component {
     static void Install();
 
     // Starts the countdown; `close` is called once, when the screen goes.
-    void Play(float countdownSeconds, plat::adsdk::CloseVideo close);
+    void Play(float countdownSeconds, adsdk::CloseVideo close);
     float remainingSeconds() const { return remaining_; }
 
     void OnCreated() override;
@@ -31,7 +31,7 @@ class AdVideoScreenSc : public plat::Component {
     void ShowCountdown();
     void AnimateVideo();
 
-    plat::adsdk::CloseVideo close_;
+    adsdk::CloseVideo close_;
     float countdown_ = 0;
     float remaining_ = 0;
     float playedSeconds_ = 0;
@@ -44,7 +44,7 @@ class AdVideoScreenSc : public plat::Component {
 
 // Puts each shown video on screen as the last child of "Canvas" (or of the
 // scene when there is none), above everything else.
-class AdVideoPresenter : public plat::adsdk::VideoPresenter {
+class AdVideoPresenter : public adsdk::VideoPresenter {
   public:
-    void PresentVideo(float countdownSeconds, plat::adsdk::CloseVideo close) override;
+    void PresentVideo(float countdownSeconds, adsdk::CloseVideo close) override;
 };

@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "adsdk/ad_sdk.h"
 #include "app/ad_modes.h"
 #include "app/options.h"
 #include "data_test_support.h"
-#include "platform/ad_sdk.h"
-
-namespace adsdk = plat::adsdk;
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "ads/ad_mgr.h"
+#include "adsdk/ad_sdk.h"
 #include "data/save_data.h"
 #include "data_test_support.h"
 #include "engine_test_support.h"
 #include "game/ad_video_screen_sc.h"
-#include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -23,8 +23,6 @@
 #include "platform/time.h"
 #include "platform/widgets.h"
 #include "ui/ui_mgr.h"
-
-namespace adsdk = plat::adsdk;
 
 namespace {
 

@@ -9,11 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ad_sdk.h"
+#include "adsdk/ad_sdk.h"
 #include "platform/log.h"
 #include "platform/time.h"
-
-namespace adsdk = plat::adsdk;
 
 namespace {
 

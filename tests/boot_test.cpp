@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_mgr.h"
+#include "adsdk/ad_sdk.h"
 #include "app/start_game.h"
 #include "case_names.h"
 #include "data/network_time.h"
@@ -21,7 +22,6 @@
 #include "end_game_run.h"
 #include "game/main_sc.h"
 #include "game/on_app_sc.h"
-#include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/host.h"
 #include "platform/log.h"

@@ -556,9 +556,9 @@ TEST_F(VideoDayTest, AVideoShownBeforeMidnightAndRewardedAfterItCountsOnTheDayIt
                            R"({"maxLvl": 5, "adTimes": 14, "saveTime": "2024-05-01 20:00:00"})");
     StartAt(DateTime(2024, 5, 1, 23, 59, 30));
     AdVideoScreenSc::Install();
-    plat::adsdk::Behaviour playing = plat::adsdk::AdSdk::GetBehaviour();
+    adsdk::Behaviour playing = adsdk::AdSdk::GetBehaviour();
     playing.countdownSeconds = 40;  // over at 00:00:1x
-    plat::adsdk::AdSdk::SetBehaviour(playing);
+    adsdk::AdSdk::SetBehaviour(playing);
     AskForLevelFive();
     ASSERT_TRUE(PumpUntil([this] { return Find("Canvas/AdVideo") != nullptr; }, 1.0 / 16));
     EXPECT_EQ(Stored()["adTimes"], 15) << "counted at once, on the day it was shown";

@@ -3,15 +3,15 @@
 // calls into the managers), then the engine with its singletons, then its clock.
 #include <memory>
 
-#include "platform/ad_sdk.h"
+#include "adsdk/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/time.h"
 
 namespace testsupport {
 
 inline void EndGameRun(std::unique_ptr<plat::Engine>& engine) {
-    plat::adsdk::AdSdk::Shutdown();
-    plat::adsdk::MainThreadDispatcher::Instance().Clear();
+    adsdk::AdSdk::Shutdown();
+    adsdk::MainThreadDispatcher::Instance().Clear();
     engine.reset();
     plat::Time::UseManualClock(false);
     plat::Time::Reset();

@@ -126,9 +126,9 @@ TEST_F(GameSoundTest, EachMomentOfALevelPlaysItsSound) {
 
 TEST_F(GameSoundTest, AVideoHoldsTheTuneAndWatchedToItsEndChimesOnce) {
     SaveData::Ins().maxLvl = 4;
-    plat::adsdk::Behaviour behaviour = plat::adsdk::AdSdk::GetBehaviour();
+    adsdk::Behaviour behaviour = adsdk::AdSdk::GetBehaviour();
     behaviour.countdownSeconds = 2;
-    plat::adsdk::AdSdk::SetBehaviour(behaviour);
+    adsdk::AdSdk::SetBehaviour(behaviour);
     AdVideoScreenSc::Install();
     TapAndSettle(kStart + "/StartBtn");
     AcceptGate();

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "ads/ad_mgr.h"
+#include "adsdk/ad_sdk.h"
 #include "app/start_game.h"
 #include "data/network_time.h"
 #include "data/save_data.h"
 #include "data_test_support.h"
 #include "end_game_run.h"
 #include "game/lvl_pic_sc.h"
-#include "platform/ad_sdk.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/random.h"
@@ -30,8 +30,6 @@
 #include "ui/ui_mgr.h"
 
 namespace gametest {
-
-namespace adsdk = plat::adsdk;
 
 inline const std::string kStart = "Canvas/UINormal/StartPanel";
 inline const std::string kLevel = "Canvas/UINormal/LevelPanel";

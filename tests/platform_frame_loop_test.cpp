@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "adsdk/ad_sdk.h"
 #include "case_names.h"
 #include "engine_test_support.h"
-#include "platform/ad_sdk.h"
 #include "platform/host.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -248,8 +248,8 @@ class SleepingWindow : public ::testing::Test {
         dispatcher().Clear();
     }
     ~SleepingWindow() override { dispatcher().Clear(); }
-    static plat::adsdk::MainThreadDispatcher& dispatcher() {
-        return plat::adsdk::MainThreadDispatcher::Instance();
+    static adsdk::MainThreadDispatcher& dispatcher() {
+        return adsdk::MainThreadDispatcher::Instance();
     }
     // A frame whose sleep, if it sleeps, ends at once: no test waits for real time.
     void RunFrameWoken() {

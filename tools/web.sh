@@ -159,10 +159,10 @@ fi
 # --- the font: the glyphs the game can show, out of the font the native build uses --------
 FONT=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 SUBSET=$OUT/font/wqy-microhei.ttf
-if [ ! -f "$SUBSET" ] || [ -n "$(find res game ui app framework ads data platform -newer "$SUBSET" \
+if [ ! -f "$SUBSET" ] || [ -n "$(find res game ui app framework ads adsdk data platform -newer "$SUBSET" \
     -type f | head -n 1)" ]; then
   mkdir -p "$OUT/font"
-  /usr/bin/python3 - "$OUT/font/glyphs.txt" res game ui app framework ads data platform <<'PY'
+  /usr/bin/python3 - "$OUT/font/glyphs.txt" res game ui app framework ads adsdk data platform <<'PY'
 import pathlib, sys
 chars = {chr(c) for c in range(0x20, 0x7f)}
 for folder in sys.argv[2:]:

@@ -1,27 +1,19 @@
-#include "platform/ad_sdk.h"
+#include "adsdk/ad_sdk.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <optional>
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/task_thread.h"
 #include "platform/time.h"
 #include "platform/wake.h"
 
-// A page built without threads runs the SDK's work from the browser's timers instead, on
-// the main thread, in the same order and after the same delays.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define AD_SDK_TIMERS 1
-#include <emscripten/eventloop.h>
-#endif
-
-namespace plat::adsdk {
+namespace adsdk {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using plat::Log;
 using Task = std::function<void()>;
 
 const char* const kNetworkName = "house";
@@ -36,12 +28,7 @@ struct ActiveShow {
 // only ever called with the mutex released, so they may call back in.
 struct SdkState {
     std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable idle;  // the worker has finished a task
-    std::thread worker;
-    bool stopping = false;
-    bool busy = false;                             // the worker runs a task
-    std::multimap<Clock::time_point, Task> tasks;  // equal times keep their order
+    bool stopping = false;  // Shutdown is under way
 
     // Bumped by Shutdown; work from an earlier run sees the change and drops out.
     std::atomic<unsigned> generation{0};
@@ -55,14 +42,9 @@ struct SdkState {
     AdDetails shownDetails;
     int lastVideoId = 0;
 
-    ~SdkState() {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        wake.notify_all();
-        if (worker.joinable()) worker.join();
-    }
+    // The SDK's own thread (the browser's timers in a page). Last: it stops first, while
+    // the rest is still there for the task that runs.
+    plat::TaskThread worker;
 };
 
 SdkState& sdk() {
@@ -74,63 +56,9 @@ void SdkLog(const std::string& text) {
     if (sdk().loggingEnabled) Log::Debug("AdSdk: " + text);
 }
 
-// Takes the first task off the queue and runs it with the lock released.
-void RunFirstTask(SdkState& s, std::unique_lock<std::mutex>& lock) {
-    auto first = s.tasks.begin();
-    Task task = std::move(first->second);
-    s.tasks.erase(first);
-    s.busy = true;
-    lock.unlock();
-    task();
-    task = nullptr;  // releases the listeners it holds before relocking
-    lock.lock();
-    s.busy = false;
-    s.idle.notify_all();
-}
-
-#ifdef AD_SDK_TIMERS
-void RunDueTasks(void* = nullptr) {
-    SdkState& s = sdk();
-    std::unique_lock lock(s.mutex);
-    while (!s.stopping && !s.tasks.empty() && s.tasks.begin()->first <= Clock::now())
-        RunFirstTask(s, lock);
-    // A timer can fire a hair before the task's time by this clock: one more for it.
-    if (!s.tasks.empty()) {
-        const std::chrono::duration<double, std::milli> left =
-            s.tasks.begin()->first - Clock::now();
-        emscripten_set_timeout(RunDueTasks, left.count() > 0 ? left.count() : 0, nullptr);
-    }
-}
-#else
-void WorkerLoop() {
-    SdkState& s = sdk();
-    std::unique_lock lock(s.mutex);
-    while (!s.stopping) {
-        if (s.tasks.empty()) {
-            s.wake.wait(lock);
-            continue;
-        }
-        auto first = s.tasks.begin();
-        if (first->first > Clock::now()) {
-            s.wake.wait_until(lock, first->first);
-            continue;
-        }
-        RunFirstTask(s, lock);
-    }
-}
-#endif
-
 // Caller holds the mutex.
 void ScheduleLocked(SdkState& s, float delaySeconds, Task task) {
-    const auto delay = std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0);
-#ifdef AD_SDK_TIMERS
-    emscripten_set_timeout(RunDueTasks, delay.count() * 1000, nullptr);
-#else
-    if (!s.worker.joinable()) s.worker = std::thread(WorkerLoop);
-#endif
-    s.tasks.emplace(Clock::now() + std::chrono::duration_cast<Clock::duration>(delay),
-                    std::move(task));
-    s.wake.notify_all();
+    s.worker.Post(delaySeconds, std::move(task));
 }
 
 // Sends one callback from the SDK's thread, directly or through the dispatcher.
@@ -370,41 +298,23 @@ void AdSdk::SetPresenter(std::shared_ptr<VideoPresenter> presenter) {
 }
 
 bool AdSdk::WaitUntilIdle(float timeoutSeconds) {
-#ifdef AD_SDK_TIMERS
-    // No thread to wait for: the work due now runs here.
-    (void)timeoutSeconds;
-    RunDueTasks();
-    return true;
-#else
-    SdkState& s = sdk();
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(timeoutSeconds));
-    std::unique_lock lock(s.mutex);
-    return s.idle.wait_until(lock, deadline, [&s] {
-        return s.stopping ||
-               (!s.busy && (s.tasks.empty() || s.tasks.begin()->first > Clock::now()));
-    });
-#endif
+    return sdk().worker.WaitUntilIdle(timeoutSeconds);
 }
 
 void AdSdk::Shutdown() {
     SdkState& s = sdk();
-    std::thread worker;
     {
         std::lock_guard lock(s.mutex);
         s.stopping = true;
         ++s.generation;
-        worker = std::move(s.worker);
     }
-    s.wake.notify_all();
-    if (worker.joinable()) worker.join();
+    // With the mutex released: the task that runs may need it. The others are dropped.
+    s.worker.Stop();
 
     // Released after the unlock: listener destructors may call into the SDK.
-    std::multimap<Clock::time_point, Task> droppedTasks;
     std::optional<ActiveShow> droppedShow;
     std::shared_ptr<VideoPresenter> droppedPresenter;
     std::lock_guard lock(s.mutex);
-    droppedTasks.swap(s.tasks);
     droppedShow.swap(s.showing);
     droppedPresenter.swap(s.presenter);
     s.loggingEnabled = false;
@@ -428,7 +338,7 @@ void MainThreadDispatcher::Post(std::function<void()> action, float delaySeconds
         std::lock_guard lock(mutex_);
         posted_.push_back({std::move(action), delaySeconds > 0 ? delaySeconds : 0});
     }
-    WakeMainLoop();
+    plat::WakeMainLoop();
 }
 
 void MainThreadDispatcher::Drain() {
@@ -441,7 +351,7 @@ void MainThreadDispatcher::Drain() {
         std::lock_guard lock(mutex_);
         posted.swap(posted_);
     }
-    const double now = Time::realtimeSinceStartup();
+    const double now = plat::Time::realtimeSinceStartup();
     for (Posted& p : posted) scheduled_.emplace(now + p.delaySeconds, std::move(p.action));
 
     std::vector<std::function<void()>> due;
@@ -450,8 +360,9 @@ void MainThreadDispatcher::Drain() {
     scheduled_.erase(scheduled_.begin(), end);
     // One failing action must not cost the others of this frame, already taken off the queue.
     for (auto& action : due)
-        Engine::GuardedCall("MainThreadDispatcher: a posted action failed: ", nullptr, action);
-    if (!scheduled_.empty()) WakeMainLoopAt(scheduled_.begin()->first);
+        plat::Engine::GuardedCall("MainThreadDispatcher: a posted action failed: ", nullptr,
+                                  action);
+    if (!scheduled_.empty()) plat::WakeMainLoopAt(scheduled_.begin()->first);
 }
 
 void MainThreadDispatcher::Clear() {
@@ -463,4 +374,4 @@ void MainThreadDispatcher::Clear() {
     scheduled_.clear();
 }
 
-}  // namespace plat::adsdk
+}  // namespace adsdk

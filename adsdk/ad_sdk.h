@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace plat::adsdk {
+namespace adsdk {
 
 // Codes passed to OnError, OnAdShowFailed and the other failure callbacks.
 inline constexpr int kNoFillError = 20001;
@@ -208,4 +208,4 @@ class MainThreadDispatcher {
     std::multimap<double, std::function<void()>> scheduled_;
 };
 
-}  // namespace plat::adsdk
+}  // namespace adsdk
