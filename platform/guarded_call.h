@@ -13,23 +13,11 @@ namespace plat {
 void LogCallbackFailure(std::string_view lead, const Object* on, std::exception_ptr error);
 
 // `on` is the node or component the callback belongs to, if any; the callback may
-// destroy it. False when the callback threw.
-template <class F>
-bool GuardedCall(std::string_view lead, const Object* on, F&& callback) {
-    const Ref<const Object> at(on);
-    try {
-        std::forward<F>(callback)();
-        return true;
-    } catch (...) {
-        LogCallbackFailure(lead, at.get(), std::current_exception());
-        return false;
-    }
-}
-
-// The same for a loop that runs it for many objects a frame (tweens): the lead's
-// length and the object behind the handle are looked up only when the call throws.
+// destroy it. False when the callback threw. `lead` (a string literal or view) is
+// measured and the object behind the handle looked up only when the callback throws,
+// so a loop that runs it for many objects a frame (tweens) pays for neither.
 template <class T, class F>
-bool GuardedCall(const char* lead, const Ref<T>& on, F&& callback) {
+bool GuardedCall(const auto& lead, const Ref<T>& on, F&& callback) {
     try {
         std::forward<F>(callback)();
         return true;
@@ -37,6 +25,13 @@ bool GuardedCall(const char* lead, const Ref<T>& on, F&& callback) {
         LogCallbackFailure(lead, on.get(), std::current_exception());
         return false;
     }
+}
+
+// The same for a plain pointer: a handle taken before the call, as the call may
+// destroy its object.
+template <class F>
+bool GuardedCall(std::string_view lead, const Object* on, F&& callback) {
+    return GuardedCall(lead, Ref<const Object>(on), std::forward<F>(callback));
 }
 
 }  // namespace plat
