@@ -67,6 +67,7 @@ Renderer::Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Sur
         canvasFormat_ = info.texture_formats[0];
     if (SDL_GetRendererInfo(renderer_.get(), &info) == 0)
         clipCutsExactly_ = std::string_view(info.name) != "software";
+    blitsPictures_ = target_ || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() = default;

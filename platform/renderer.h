@@ -195,6 +195,7 @@ class Renderer {
     std::unique_ptr<FontCache> fonts_;
     Letterbox box_;
     std::uint32_t canvasFormat_ = 0;  // the SDL pixel format textures are made in
+    bool blitsPictures_ = true;       // a software renderer: drawing a picture is a blit
     std::vector<DrawItem> drawList_;
     std::vector<DrawCall> calls_;      // this frame's, in draw order from the first shown
     std::vector<DrawCall> lastCalls_;  // the last frame's

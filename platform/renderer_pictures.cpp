@@ -1,6 +1,6 @@
 // The renderer's pictures: loaded once per path and kept while drawn (spare ones up to a
-// budget), opaque ones in the canvas's format, and in a window a pre-scaled copy of a
-// picture shown smaller than it was drawn.
+// budget), opaque ones in the canvas's format where drawing is a blit, and in a window a
+// pre-scaled copy of a picture shown smaller than it was drawn.
 #include "platform/renderer.h"
 
 #include <SDL.h>
@@ -110,14 +110,19 @@ void Renderer::ReleaseSparePictures() {
 }
 
 namespace {
+// Read in place: a copy of a full-screen picture costs start-up more than the scan.
 bool IsOpaque(SDL_Surface* surface) {
-    if (surface->format->Amask == 0) return true;
-    SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb) return false;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = static_cast<const Uint32*>(argb->pixels) + y * (argb->pitch / 4);
-        for (int x = 0; x < argb->w; ++x)
-            if ((row[x] >> 24) != 0xFF) return false;
+    const Uint32 alpha = surface->format->Amask;
+    if (alpha == 0) return true;
+    if (surface->format->BytesPerPixel != 4) {
+        SdlPtr<SDL_Surface> argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        return argb && IsOpaque(argb.get());
+    }
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & alpha) != alpha) return false;
     }
     return true;
 }
@@ -159,10 +164,11 @@ Renderer::Picture& Renderer::PictureFor(const std::string& path) {
     picture.memoryId = memoryId;
     if (SdlPtr<SDL_Surface> surface = LoadPictureFile(path); surface) {
         picture.opaque = IsOpaque(surface.get());
-        // An opaque picture in the canvas's own format is a plain copy, not a conversion
-        // per pixel. Blended ones stay as loaded: SDL's blend of another format rounds
-        // differently, and drawing must not change by a shade.
-        if (picture.opaque) surface = InCanvasFormat(std::move(surface));
+        // Where drawing is a blit, an opaque picture in the canvas's own format is a plain
+        // copy, not a conversion per pixel; a GPU samples any format it takes, so there the
+        // conversion would only cost start-up. Blended ones stay as loaded: SDL's blend of
+        // another format rounds differently, and drawing must not change by a shade.
+        if (picture.opaque && blitsPictures_) surface = InCanvasFormat(std::move(surface));
         picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
         picture.width = surface->w;
         picture.height = surface->h;
