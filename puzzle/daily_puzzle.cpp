@@ -26,7 +26,7 @@ constexpr float kMinChangedArea = 6000;
 // vision, well above the checker's floor: the edges of a shape show less than its middle.
 constexpr int kMinRecolourContrast = 90;
 // Spots guessed from the props' boxes keep this far apart, as the drawn ones may shift.
-constexpr float kSpotClearance = 16;
+constexpr float kSpotClearance = 8;
 
 const char* const kCheckedRoot = "Daily";
 const char* const kCheckedTop = "top";
@@ -98,7 +98,7 @@ class DifferencePicker {
             if (index == kUsed) continue;
             const Piece& piece = c_.pieces[index];
             if (kind == 0) {
-                if (!Claim(piece.object.Box())) continue;
+                if (!piece.removable || !Claim(piece.object.Box())) continue;
                 index = kUsed;
                 return levelgen::RemoveObject(piece.object.name);
             }
@@ -210,8 +210,8 @@ DailyPuzzle DrawDailyPuzzle(CivilDay day, int attempt, std::vector<std::string>&
         problems.push_back(error);
         return p;
     }
-    auto top = plat::RasteriseSvg(levelgen::Svg(level.scene), levelgen::kPictureW,
-                                  levelgen::kPictureH);
+    auto top =
+        plat::RasteriseSvg(levelgen::Svg(level.scene), levelgen::kPictureW, levelgen::kPictureH);
     auto bottom =
         plat::RasteriseSvg(levelgen::Svg(changed), levelgen::kPictureW, levelgen::kPictureH);
     if (!top || !bottom) {
@@ -221,8 +221,7 @@ DailyPuzzle DrawDailyPuzzle(CivilDay day, int attempt, std::vector<std::string>&
     p.top = std::move(*top);
     p.bottom = std::move(*bottom);
     std::vector<Bounds> spots;
-    if (std::string error = levelgen::MakeSpots(p.top, p.bottom, touched, spots);
-        !error.empty()) {
+    if (std::string error = levelgen::MakeSpots(p.top, p.bottom, touched, spots); !error.empty()) {
         problems.push_back(error);
         return p;
     }

@@ -9,10 +9,12 @@
 
 namespace puzzle {
 
-// A prop a difference may remove, or recolour in one of its parts.
+// A prop a difference may remove (unless it is too like what is behind it), or recolour in
+// one of its parts.
 struct Piece {
     levelgen::Object object;
     std::vector<std::string> parts;
+    bool removable = true;
 };
 
 struct Composition {

@@ -212,10 +212,20 @@ int ChannelDistance(const std::uint8_t* p, const std::uint8_t* q) {
     return most;
 }
 
+// The sRGB level (0-255) nearest to a linear value: how many level boundaries (half-way
+// values, decoded once) lie at or below it. A search of the table costs far less than the
+// power function per pixel, and gives the rounded encoding's answer.
 int ToSrgb(double linear) {
-    const double c = std::clamp(linear, 0.0, 1.0);
-    const double v = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
-    return static_cast<int>(std::lround(v * 255));
+    static const std::array<double, 255> boundaries = [] {
+        std::array<double, 255> b{};
+        for (int i = 0; i < 255; ++i) {
+            const double v = (i + 0.5) / 255;
+            b[i] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        }
+        return b;
+    }();
+    return static_cast<int>(std::upper_bound(boundaries.begin(), boundaries.end(), linear) -
+                            boundaries.begin());
 }
 
 }  // namespace

@@ -52,11 +52,9 @@ std::string CompactNumberArrays(const std::string& text) {
 Json LevelTree(const std::string& rootName, const std::string& topSprite,
                const std::string& bottomSprite, const std::vector<Bounds>& spots) {
     Json top = Node("Top", 0, kCopyY, kPictureW, kPictureH);
-    top["components"] = {
-        {{"type", "Image"}, {"sprite", topSprite}, {"raycast", false}}};
+    top["components"] = {{{"type", "Image"}, {"sprite", topSprite}, {"raycast", false}}};
     Json bottom = Node("Bottom", 0, -kCopyY, kPictureW, kPictureH);
-    bottom["components"] = {
-        {{"type", "Image"}, {"sprite", bottomSprite}, {"raycast", false}}};
+    bottom["components"] = {{{"type", "Image"}, {"sprite", bottomSprite}, {"raycast", false}}};
     top["children"] = Json::array();
     bottom["children"] = Json::array();
     for (size_t i = 0; i < spots.size(); ++i) {

@@ -280,8 +280,8 @@ Object Snowman(const std::string& name, float x, float yBase, float s, const std
 Object Lamp(const std::string& name, float x, float yBase, float h, const std::string& light) {
     Object o = Make(name, {x, yBase});
     o.Circle(x, yBase - h, 0.22f * h, light).Fade(0.35f).Part("light");
-    o.Rect(x - 0.03f * h, yBase - h, 0.06f * h, h, "#37474F");
-    o.Rect(x - 0.09f * h, yBase - 0.06f * h, 0.18f * h, 0.06f * h, "#263238", 3);
+    o.Rect(x - 0.03f * h, yBase - h, 0.06f * h, h, "#90A4AE");
+    o.Rect(x - 0.09f * h, yBase - 0.06f * h, 0.18f * h, 0.06f * h, "#B0BEC5", 3);
     o.Circle(x, yBase - h, 0.1f * h, light).Stroke("#263238", 5).Part("light");
     return o;
 }
@@ -332,6 +332,34 @@ Object WateringCan(const std::string& name, float x, float yBase, float s,
     o.Line({{x + 40 * s, yBase - 60 * s}, {x + 85 * s, yBase - 95 * s}}, "#2E7D32", 12 * s);
     o.Ellipse(x - 30 * s, yBase - 78 * s, 30 * s, 26 * s, "none").Stroke("#2E7D32", 9 * s);
     o.Rect(x - 40 * s, yBase - 74 * s, 90 * s, 74 * s, colour, 10 * s).Part("can");
+    return o;
+}
+
+Object Present(const std::string& name, float x, float yBase, float s, const std::string& box,
+               const std::string& ribbon) {
+    Object o = Make(name, {x, yBase});
+    o.Rect(x - 45 * s, yBase - 80 * s, 90 * s, 80 * s, box, 4 * s).Part("box");
+    o.Rect(x - 50 * s, yBase - 96 * s, 100 * s, 22 * s, box, 4 * s).Part("box");
+    o.Rect(x - 9 * s, yBase - 96 * s, 18 * s, 96 * s, ribbon).Part("ribbon");
+    o.Ellipse(x - 18 * s, yBase - 106 * s, 18 * s, 11 * s, "none")
+        .Stroke(ribbon, 7 * s)
+        .Part("ribbon");
+    o.Ellipse(x + 18 * s, yBase - 106 * s, 18 * s, 11 * s, "none")
+        .Stroke(ribbon, 7 * s)
+        .Part("ribbon");
+    return o;
+}
+
+Object Birdhouse(const std::string& name, float x, float yBase, float h, const std::string& roof) {
+    Object o = Make(name, {x, yBase});
+    o.Rect(x - 0.04f * h, yBase - 0.7f * h, 0.08f * h, 0.7f * h, "#8D6E63");
+    o.Rect(x - 0.2f * h, yBase - 0.95f * h, 0.4f * h, 0.34f * h, "#FFCC80", 4);
+    o.Poly({{x - 0.26f * h, yBase - 0.93f * h},
+            {x, yBase - 1.15f * h},
+            {x + 0.26f * h, yBase - 0.93f * h}},
+           roof)
+        .Part("roof");
+    o.Circle(x, yBase - 0.8f * h, 0.07f * h, "#4E342E");
     return o;
 }
 

@@ -79,6 +79,11 @@ Object Balloon(const std::string& name, float cx, float cy, float s, const std::
 Object Sled(const std::string& name, float x, float yBase, float s, const std::string& colour);
 // Parts: "shell".
 Object Snail(const std::string& name, float x, float yBase, float s, const std::string& shell);
+// Parts: "box", "ribbon".
+Object Present(const std::string& name, float x, float yBase, float s, const std::string& box,
+               const std::string& ribbon);
+// Parts: "roof".
+Object Birdhouse(const std::string& name, float x, float yBase, float h, const std::string& roof);
 // Parts: "can".
 Object WateringCan(const std::string& name, float x, float yBase, float s,
                    const std::string& colour);

@@ -32,9 +32,12 @@ CivilDay DayAfter(CivilDay d, int days) {
 // The level checker's verdict on the puzzle as the level panel gets it.
 std::vector<std::string> Problems(const DailyPuzzle& p) {
     const nlohmann::json tree = puzzle::DailyLevelTree(p, "Daily", "T", "B");
-    return levelcheck::CheckLevelTree(tree, "Daily", [&](const std::string& sprite) {
-               return sprite == "T" ? &p.top : sprite == "B" ? &p.bottom : nullptr;
-           }).problems;
+    return levelcheck::CheckLevelTree(
+               tree, "Daily",
+               [&](const std::string& sprite) {
+                   return sprite == "T" ? &p.top : sprite == "B" ? &p.bottom : nullptr;
+               })
+        .problems;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -102,13 +105,13 @@ TEST(DailyPuzzle, TheSameDayGivesTheSamePuzzleAndAnotherDayAnother) {
 // the drawing updates these figures.
 TEST(DailyPuzzle, APinnedDayKeepsItsPicturesAndSpots) {
     const DailyPuzzle p = puzzle::MakeDailyPuzzle(kPinnedDay);
-    EXPECT_EQ(p.theme, "meadow");
+    EXPECT_EQ(p.theme, "winter");
     EXPECT_EQ(p.top.w, 1000);
     EXPECT_EQ(p.top.h, 700);
-    EXPECT_EQ(puzzle::PictureChecksum(p.top), 0xD24D99710EDE77A3u);
-    EXPECT_EQ(puzzle::PictureChecksum(p.bottom), 0xFAC06389338E0E99u);
+    EXPECT_EQ(puzzle::PictureChecksum(p.top), 0x60DB417E0E077330u);
+    EXPECT_EQ(puzzle::PictureChecksum(p.bottom), 0x816312067D947FF2u);
     const std::vector<std::array<int, 4>> spots = {
-        {842, 299, 994, 433}, {71, 274, 201, 404}, {397, 291, 597, 425}, {561, 488, 709, 618}};
+        {68, 48, 198, 224}, {623, 314, 783, 520}, {47, 379, 197, 509}, {223, 118, 357, 248}};
     ASSERT_EQ(p.spots.size(), spots.size());
     for (size_t i = 0; i < spots.size(); ++i) {
         const auto& s = p.spots[i];
@@ -184,8 +187,8 @@ class DailyPuzzleYear : public ::testing::TestWithParam<YearBlock> {};
 
 TEST_P(DailyPuzzleYear, EveryDayPassesTheLevelChecker) {
     constexpr int kBlock = 31;  // twelve blocks of 31 cover 365 days
-    constexpr int kDays = SPOTDIFF_DAILY_DAYS_PER_BLOCK < kBlock ? SPOTDIFF_DAILY_DAYS_PER_BLOCK
-                                                                 : kBlock;
+    constexpr int kDays =
+        SPOTDIFF_DAILY_DAYS_PER_BLOCK < kBlock ? SPOTDIFF_DAILY_DAYS_PER_BLOCK : kBlock;
     int redrawn = 0, redraws = 0;
     for (int i = 0; i < kDays && GetParam().first + i < 365; ++i) {
         const CivilDay day = DayAfter({2027, 1, 1}, GetParam().first + i);

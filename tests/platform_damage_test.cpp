@@ -73,10 +73,14 @@ class RandomScene {
                  Node& n = s.AnyNode();
                  n.SetLocalPosition(n.localPosition() + Vec3{s.Real(-0.7f, 0.7f), 0.3f, 0});
              }},
-            {"scale", [](RandomScene& s) { s.AnyNode().SetLocalScale(Vec3::All(s.Real(0.2f, 1.6f))); }},
+            {"scale",
+             [](RandomScene& s) { s.AnyNode().SetLocalScale(Vec3::All(s.Real(0.2f, 1.6f))); }},
             {"resize",
-             [](RandomScene& s) { s.AnyNode().SetSize({s.Real(10, 700), s.Real(10, 500)}); }},
-            {"activity", [](RandomScene& s) {
+             [](RandomScene& s) {
+                 s.AnyNode().SetSize({s.Real(10, 700), s.Real(10, 500)});
+             }},
+            {"activity",
+             [](RandomScene& s) {
                  Node& n = s.AnyNode();
                  n.SetActive(!n.activeSelf());
              }},
@@ -108,7 +112,8 @@ class RandomScene {
                  Node& n = s.AnyNode();
                  n.SetSiblingIndex(s.Int(0, static_cast<int>(n.parent()->childCount()) - 1));
              }},
-            {"mask", [](RandomScene& s) {
+            {"mask",
+             [](RandomScene& s) {
                  s.parents_[1]->SetSize({s.Real(0, 1000), s.Real(0, 1500)});
              }},
             {"add", [](RandomScene& s) { s.Add(); }},
@@ -283,17 +288,29 @@ TEST_F(DamagedRedraw, RedrawsOnlyAroundWhatChanged) {
     };
     const Case cases[] = {
         {"nothing", [] {}, false, 0},
-        {"a toast rising", [&] { toast.SetLocalPosition({0, 10, 0}); }, false, 450 * 170},
+        {"a toast rising",
+         [&] {
+             toast.SetLocalPosition({0, 10, 0});
+         },
+         false, 450 * 170},
         {"two far apart: two rectangles",
          [&] {
              toast.SetLocalPosition({0, 20, 0});
              farImage.SetAlpha(0.5f);
          },
          false, 450 * 170 + 60 * 60},
-        {"a colour", [&] { farImage.SetColor({0, 1, 0, 1}); }, false, 60 * 60},
+        {"a colour",
+         [&] {
+             farImage.SetColor({0, 1, 0, 1});
+         },
+         false, 60 * 60},
         {"gone", [&] { far.SetActive(false); }, false, 60 * 60},
         {"back", [&] { far.SetActive(true); }, false, 60 * 60},
-        {"most of the screen", [&] { back.SetLocalPosition({0, 1, 0}); }, true, 1080 * 1920},
+        {"most of the screen",
+         [&] {
+             back.SetLocalPosition({0, 1, 0});
+         },
+         true, 1080 * 1920},
         {"an order change", [&] { toast.SetAsLastSibling(); }, true, 1080 * 1920},
     };
     for (const Case& c : cases) {

@@ -53,8 +53,8 @@ void Paste(plat::ImageRgba& sheet, const plat::ImageRgba& picture, int ox, int o
 int main(int argc, char** argv) {
     puzzle::CivilDay day{};
     int days = 0;
-    if (argc < 3 || argc > 4 || std::sscanf(argv[1], "%d-%d-%d", &day.year, &day.month,
-                                            &day.day) != 3 ||
+    if (argc < 3 || argc > 4 ||
+        std::sscanf(argv[1], "%d-%d-%d", &day.year, &day.month, &day.day) != 3 ||
         (days = std::atoi(argv[2])) < 1) {
         std::fprintf(stderr, "usage: daily_sheet YYYY-MM-DD DAYS [contact sheet.png]\n");
         return 2;
@@ -73,15 +73,24 @@ int main(int argc, char** argv) {
         total += ms;
         redrawn += p.redraws > 0 ? 1 : 0;
         redraws += p.redraws;
-        std::printf("%04d-%02d-%02d %-14s %zu differences, %d redraws, top %016llx bottom "
-                    "%016llx, %.0f ms, spots",
-                    day.year, day.month, day.day, p.theme.c_str(), p.spots.size(), p.redraws,
-                    static_cast<unsigned long long>(puzzle::PictureChecksum(p.top)),
-                    static_cast<unsigned long long>(puzzle::PictureChecksum(p.bottom)), ms);
+        std::printf(
+            "%04d-%02d-%02d %-14s %zu differences, %d redraws, top %016llx bottom "
+            "%016llx, %.0f ms, spots",
+            day.year, day.month, day.day, p.theme.c_str(), p.spots.size(), p.redraws,
+            static_cast<unsigned long long>(puzzle::PictureChecksum(p.top)),
+            static_cast<unsigned long long>(puzzle::PictureChecksum(p.bottom)), ms);
         for (const puzzle::PuzzleSpot& s : p.spots) {
             std::printf(" [%d,%d,%d,%d]", s.x0, s.y0, s.x1, s.y1);
         }
         std::printf("\n");
+        // Why the drawings before it were refused.
+        std::vector<std::string> problems;
+        for (int attempt = 0; attempt < p.redraws; ++attempt) {
+            puzzle::DrawDailyPuzzle(day, attempt, problems);
+            for (const std::string& problem : problems) {
+                std::printf("    refused drawing %d: %s\n", attempt, problem.c_str());
+            }
+        }
         if (sheetPath.empty() || p.top.w == 0) continue;
         const int w = p.top.w / kShrink, h = p.top.h / kShrink;
         if (sheet.w == 0) {
@@ -92,9 +101,10 @@ int main(int argc, char** argv) {
         Paste(sheet, p.top, kGap, y, nullptr);
         Paste(sheet, p.bottom, 2 * kGap + w, y, &p.spots);
     }
-    std::printf("%d days: %d redrawn (%d redraws in all), %.0f ms a puzzle on average, slowest "
-                "%.0f ms\n",
-                days, redrawn, redraws, total / days, slowest);
+    std::printf(
+        "%d days: %d redrawn (%d redraws in all), %.0f ms a puzzle on average, slowest "
+        "%.0f ms\n",
+        days, redrawn, redraws, total / days, slowest);
     if (!sheetPath.empty() && !plat::SavePng(sheet, sheetPath)) return 1;
     return 0;
 }
