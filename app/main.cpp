@@ -19,6 +19,7 @@
 #include "app/start_game.h"
 #include "data/network_time.h"
 #include "game/ad_video_screen_sc.h"
+#include "game/daily_level.h"
 #include "platform/engine.h"
 #include "platform/host.h"
 #include "platform/random.h"
@@ -128,6 +129,16 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << app::UsageText();
         return 0;
+    }
+    if (options.printDaily) {
+        try {
+            const DateTime day = *options.printDaily;
+            std::cout << daily::Describe(puzzle::MakeDailyPuzzle(daily::CivilDayOf(day))).dump()
+                      << "\n";
+            return 0;
+        } catch (const std::exception& e) {
+            return Fail(e.what(), 1);
+        }
     }
     try {
         return Run(options);

@@ -28,6 +28,8 @@ std::string UsageText() {
            "                          skip (no video screen; every video ends skipped)\n"
            "  --seed N                seed the game's random draws (the gap between videos...),\n"
            "                          so that a scripted run draws the same every time\n"
+           "  --print-daily DATE      print the puzzle of the day DATE (yyyy-MM-dd): its theme\n"
+           "                          and its spots in picture pixels, as JSON, and stop\n"
            "  --help                  this text\n";
 }
 
@@ -56,11 +58,11 @@ void SetTimeServer(Options& options, const std::string& value) {
     options.timeServerHost = host;
 }
 
-DateTime CheckedTime(const std::string& value) {
+DateTime CheckedTime(const std::string& option, const std::string& value) {
     try {
         return DateTime::Parse(value);
     } catch (const std::exception&) {
-        throw UsageError("--offline-time: '" + value + "' is no date (yyyy-MM-dd [HH:mm:ss])");
+        throw UsageError(option + ": '" + value + "' is no date (yyyy-MM-dd [HH:mm:ss])");
     }
 }
 
@@ -86,7 +88,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.offline = true;
         else if (option == "--offline-time") {
             options.offline = true;
-            options.offlineTime = CheckedTime(value());
+            options.offlineTime = CheckedTime(option, value());
         } else if (option == "--help" || option == "-h")
             options.help = true;
         else if (option == "--res-dir")
@@ -105,6 +107,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.scene = value();
         else if (option == "--ads")
             options.ads = CheckedAdMode(value());
+        else if (option == "--print-daily")
+            options.printDaily = CheckedTime(option, value()).Date();
         else if (option == "--seed")
             options.seed = CheckedSeed(value());
         else

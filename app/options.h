@@ -18,6 +18,7 @@ struct Options {
     std::uint16_t timeServerPort = 123;
     bool offline = false;
     std::optional<DateTime> offlineTime;  // the loopback server's clock, as UTC+8 wall clock
+    std::optional<DateTime> printDaily;   // print that day's puzzle and stop
     std::string script;
     std::string screenshot;
     std::string stats;  // empty: none written

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "data/levels.h"
 #include "data/save_data.h"
 #include "framework/some_ex_fun.h"
+#include "game/daily_level.h"
+#include "game/daily_record.h"
 #include "game/ending_panel.h"
 #include "game/game_sound.h"
 #include "game/level_bests.h"
@@ -40,6 +43,10 @@ void LevelPanel::OnCreate() {
     videoIco = self.Find("TipBtn/videoIco");
     if (!videoIco) plat::Log::Error("LevelPanel/OnCreate()/ 缺少节点 TipBtn/videoIco");
     nextLvlBtn = self.Find(NEXT_LVL_BTN);
+    makingTxt = self.Find(MAKING_TXT);
+    if (const plat::Text* label = makingTxt ? makingTxt->GetComponent<plat::Text>() : nullptr)
+        makingText_ = label->text();
+    if (lvlText) lvlTextSize_ = lvlText->fontSize();
 }
 
 bool LevelPanel::RoutesButton(const plat::Button& button) const {
@@ -54,13 +61,21 @@ void LevelPanel::OnEnter() {
     UpdateView();
 }
 
-void LevelPanel::initLvl() {
-    const std::string path = LVL_PRE_PATH + std::to_string(currLvlNum);
-    plat::Node* clone = plat::Engine::Get().resources().Instantiate(path, node());
+void LevelPanel::OnExit() {
+    BasePanel::OnExit();
+    if (!dailyDay_) return;
+    dailyDay_.reset();
+    ++dailyRequest_;
+    if (makingTxt) Hide(*makingTxt);
+    if (plat::Node* picture = lvlPicSc ? &lvlPicSc->node() : nullptr) picture->Destroy();
+    lvlPicSc = nullptr;
+}
+
+void LevelPanel::TakePicture(plat::Node* clone, const std::string& what) {
     if (plat::Node* old = lvlPicSc ? &lvlPicSc->node() : nullptr) old->Destroy();
     lvlPicSc = clone ? clone->GetComponent<LvlPicSc>() : nullptr;
     if (!lvlPicSc) {
-        plat::Log::Error("LevelPanel/initLvl()/ 关卡加载失败 " + path);
+        plat::Log::Error("LevelPanel/initLvl()/ 关卡加载失败 " + what);
         if (clone) clone->Destroy();
     } else {
         clone->AddComponent<PicZoomSc>();
@@ -70,12 +85,81 @@ void LevelPanel::initLvl() {
     misses_ = 0;
     hinted_ = false;
     recorded_ = false;
-    if (lvlText) lvlText->SetText("第" + std::to_string(currLvlNum) + "关");
+}
+
+void LevelPanel::initLvl() {
+    if (dailyDay_) {
+        initDaily();
+        return;
+    }
+    const std::string path = LVL_PRE_PATH + std::to_string(currLvlNum);
+    TakePicture(plat::Engine::Get().resources().Instantiate(path, node()), path);
+    if (lvlText) {
+        lvlText->SetFontSize(lvlTextSize_);
+        lvlText->SetText("第" + std::to_string(currLvlNum) + "关");
+    }
     if (videoIco) {
         if (currLvlNum <= levels::FREE_LVL_NUM)
             Hide(*videoIco);
         else
             Show(*videoIco);
+    }
+}
+
+void LevelPanel::EnterDaily(DateTime day) {
+    dailyDay_ = day.Date();
+}
+
+void LevelPanel::initDaily() {
+    if (plat::Node* old = lvlPicSc ? &lvlPicSc->node() : nullptr) old->Destroy();
+    lvlPicSc = nullptr;
+    if (nextLvlBtn) Hide(*nextLvlBtn);
+    const DateTime day = *dailyDay_;
+    if (lvlText) {
+        lvlText->SetFontSize(DAILY_TITLE_SIZE);
+        lvlText->SetText(daily::Title(day));
+    }
+    if (videoIco) Show(*videoIco);  // its hint is a video, as above the free levels
+    if (makingTxt) {
+        if (plat::Text* label = makingTxt->GetComponent<plat::Text>()) label->SetText(makingText_);
+        Show(*makingTxt);
+        makingTxt->SetAsLastSibling();
+    }
+    // Shown first: the making takes longer than a frame, and the next frame makes it.
+    const int request = ++dailyRequest_;
+    auto waited = std::make_shared<bool>(false);
+    plat::Engine::Get().StartStepRoutine(*this, [this, request, waited] {
+        if (request != dailyRequest_) return false;
+        if (!*waited) {
+            *waited = true;
+            return true;
+        }
+        MakeDaily();
+        return false;
+    });
+}
+
+void LevelPanel::MakeDaily() {
+    plat::Node* clone = daily::MakePicture(*dailyDay_, node());
+    if (!clone) {
+        if (plat::Text* label = makingTxt ? makingTxt->GetComponent<plat::Text>() : nullptr)
+            label->SetText(MAKING_FAILED);
+        return;
+    }
+    TakePicture(clone, daily::ROOT_NAME);
+    if (makingTxt) Hide(*makingTxt);
+    UpdateView();
+}
+
+void LevelPanel::PassDaily() {
+    std::optional<DailySolve> solve;
+    if (!recorded_) {
+        recorded_ = true;
+        solve = DailyRecord::Ins().Record(*dailyDay_, plat::Time::time() - playStart_);
+    }
+    if (PassLvlDlg* dlg = UIMgr::GU<PassLvlDlg>()) {
+        dlg->PopUp(std::any());
+        if (solve) dlg->ShowDaily(*solve, LevelBests::StarsFor(hinted_, misses_));
     }
 }
 
@@ -90,6 +174,10 @@ void LevelPanel::UpdateView() {
     const int total = picture->totalWrongNum();
     if (wrongNumTxt) wrongNumTxt->SetText(std::to_string(found) + "/" + std::to_string(total));
     if (found != total) return;
+    if (dailyDay_) {
+        PassDaily();
+        return;
+    }
 
     std::optional<LevelPlay> play;
     if (!recorded_) {
@@ -139,6 +227,8 @@ void LevelPanel::GiveHint() {
 void LevelPanel::EnterLvl(int lvl, SomeUtils::SomeCallBack okCall,
                           SomeUtils::SomeCallBack cancelCall) {
     currLvlNum = lvl;
+    dailyDay_.reset();
+    ++dailyRequest_;
     if (lvl <= levels::FREE_LVL_NUM) {
         initLvl();
         if (okCall) okCall();
@@ -167,6 +257,11 @@ void LevelPanel::EnterLvl(int lvl, SomeUtils::SomeCallBack okCall,
 }
 
 void LevelPanel::PassLvl() {
+    if (dailyDay_) {
+        OnExit();
+        UIMgr::Ins().ShowPanel<StartPanel>();
+        return;
+    }
     ++currLvlNum;
     if (currLvlNum > levels::MAX_LVL_NUM) {
         OnExit();

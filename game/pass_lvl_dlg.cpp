@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/daily_record.h"
 #include "game/game_sound.h"
 #include "game/level_bests.h"
 #include "game/level_panel.h"
@@ -30,8 +31,28 @@ std::string PassLvlDlg::Clock(double seconds) {
     return std::to_string(whole / 60) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
 }
 
+std::string PassLvlDlg::StreakText(int streak, int bestStreak) {
+    std::string text = "连续挑战 " + std::to_string(streak) + " 天";
+    if (bestStreak > streak) text += "（最长 " + std::to_string(bestStreak) + " 天）";
+    return text;
+}
+
+void PassLvlDlg::OnCreate() {
+    DialogPanel::OnCreate();
+    if (const plat::Text* content = node().GetComponentAt<plat::Text>("ContentTxt"))
+        contentText_ = content->text();
+    if (const plat::Text* next = node().GetComponentAt<plat::Text>("NextBtn/Txt"))
+        nextText_ = next->text();
+}
+
+void PassLvlDlg::SetText(const char* path, const std::string& text) {
+    if (plat::Text* label = node().GetComponentAt<plat::Text>(path)) label->SetText(text);
+}
+
 void PassLvlDlg::PopUp(std::any obj) {
     DialogPanel::PopUp(obj);
+    SetText("ContentTxt", contentText_);
+    SetText("NextBtn/Txt", nextText_);
     SetMaskAlpha(backGround, 0);
     if (plat::Image* dim = node().GetComponentAt<plat::Image>(DIM)) {
         dim->SetAlpha(0);
@@ -41,15 +62,30 @@ void PassLvlDlg::PopUp(std::any obj) {
 }
 
 void PassLvlDlg::ShowPlay(const LevelPlay& play) {
+    ShowStars(play.stars);
+    SetText("TimeTxt", "用时 " + Clock(play.seconds));
+    SetText("BestTxt", "最佳 " + Clock(play.best.seconds) + (play.newBestTime ? "  新纪录！" : ""));
+}
+
+void PassLvlDlg::ShowDaily(const DailySolve& solve, int stars) {
+    ShowStars(stars);
+    SetText("TimeTxt", "用时 " + Clock(solve.seconds));
+    SetText("BestTxt", "今日最佳 " + Clock(solve.state.lastDaySeconds) +
+                           (solve.newDayBest ? "  新纪录！" : ""));
+    SetText("ContentTxt", StreakText(solve.state.streak, solve.state.bestStreak));
+    SetText("NextBtn/Txt", DAILY_NEXT_TXT);
+}
+
+void PassLvlDlg::ShowStars(int stars) {
     std::vector<plat::Ref<plat::Node>> earned;
     for (int k = 1; k <= LevelBests::MAX_STARS; ++k) {
         plat::Node* star = node().Find(StarPath(k));
         if (!star) continue;
         plat::tween::KillTweensOf(*star);
         if (plat::Image* image = star->GetComponent<plat::Image>())
-            image->SetSprite(k <= play.stars ? STAR_ON_SPRITE : STAR_OFF_SPRITE);
-        star->SetLocalScale(plat::Vec3::All(k <= play.stars ? 0.0f : 1.0f));
-        if (k <= play.stars) earned.emplace_back(*star);
+            image->SetSprite(k <= stars ? STAR_ON_SPRITE : STAR_OFF_SPRITE);
+        star->SetLocalScale(plat::Vec3::All(k <= stars ? 0.0f : 1.0f));
+        if (k <= stars) earned.emplace_back(*star);
     }
     // One after another: each star pops over the first 0.4 of its own third of the time.
     auto step = [earned](float t) {
@@ -62,10 +98,6 @@ void PassLvlDlg::ShowPlay(const LevelPlay& play) {
             .SetEase(plat::Ease::Linear)
             .SetRealTime(true)
             .SetTarget(plat::Ref<plat::Object>(*earned.front()));
-    if (plat::Text* time = node().GetComponentAt<plat::Text>("TimeTxt"))
-        time->SetText("用时 " + Clock(play.seconds));
-    if (plat::Text* best = node().GetComponentAt<plat::Text>("BestTxt"))
-        best->SetText("最佳 " + Clock(play.best.seconds) + (play.newBestTime ? "  新纪录！" : ""));
 }
 
 void PassLvlDlg::OnExit() {

@@ -7,6 +7,7 @@
 
 #include "ui/base_panel.h"
 
+struct DailySolve;
 struct LevelPlay;
 
 class PassLvlDlg : public DialogPanel {
@@ -25,10 +26,27 @@ class PassLvlDlg : public DialogPanel {
     // Whole seconds as m:ss.
     static std::string Clock(double seconds);
 
+    static constexpr const char* DAILY_NEXT_TXT = "返回标题";  // no next level after it
+
+    // "连续挑战 N 天", and the best streak when it is longer.
+    static std::string StreakText(int streak, int bestStreak);
+
+    // Keeps the level texts of the resource.
+    void OnCreate() override;
     using DialogPanel::PopUp;
+    // The dialog as a level's pass; ShowDaily turns it into the daily puzzle's.
     void PopUp(std::any obj) override;
     void OnExit() override;
     void OnBtnClick() override;
     // What this play earned; after PopUp.
     void ShowPlay(const LevelPlay& play);
+    // The puzzle of the day solved: this play's stars and time, the day's best, the
+    // streak; its next button goes back to the title. After PopUp.
+    void ShowDaily(const DailySolve& solve, int stars);
+
+  private:
+    void ShowStars(int stars);
+    void SetText(const char* path, const std::string& text);
+
+    std::string contentText_, nextText_;  // a level's, from the resource
 };

@@ -1,6 +1,7 @@
 #include "game/start_panel.h"
 
 #include "data/levels.h"
+#include "data/network_time.h"
 #include "data/save_data.h"
 #include "framework/some_utils.h"
 #include "game/choose_panel.h"
@@ -70,6 +71,12 @@ void StartPanel::OnBtnClick() {
         if (LevelPanel* panel = UIMgr::GU<LevelPanel>())
             panel->EnterLvl(
                 SaveData::Ins().maxLvl, [] { UIMgr::Ins().ShowPanel<LevelPanel>(); }, nullptr);
+    } else if (clicked == DAILY_BTN) {
+        // Today is the network day, the one the video cap counts on.
+        if (LevelPanel* panel = UIMgr::GU<LevelPanel>()) {
+            panel->EnterDaily(NetworkTime::Ins().Now());
+            UIMgr::Ins().ShowPanel<LevelPanel>();
+        }
     } else if (clicked == "ChooseBtn") {
         if (ChoosePanel* chooser = UIMgr::GU<ChoosePanel>()) chooser->PopUp();
     } else if (clicked == ENDING_BTN) {

@@ -15,6 +15,7 @@ class StartPanel : public BasePanel {
     static inline const std::string ENDING_TIP = "恭喜你通关全部关卡！";
     static constexpr const char* TOTAL_STARS_TXT = "TotalStars/TotalStarsTxt";
     static constexpr const char* ENDING_BTN = "EndingBtn";  // the ending again, once earned
+    static constexpr const char* DAILY_BTN = "DailyBtn";    // today's puzzle, at once
 
     // Sets the switch from the stored state and wires it to the game's sound.
     void OnCreate() override;

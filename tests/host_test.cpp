@@ -682,6 +682,9 @@ TEST(Options, ReadsTheCommandLine) {
     EXPECT_EQ(defaults.scene, "Scenes/Main");
     EXPECT_FALSE(defaults.seed);
     EXPECT_FALSE(defaults.offlineTime);
+    EXPECT_FALSE(defaults.printDaily);
+    EXPECT_EQ(app::ParseOptions({"--print-daily", "2026-12-26"}).printDaily,
+              DateTime(2026, 12, 26));
     for (const char* time : {"2026-12-26", "2026-12-26 23:59:30"}) {
         const app::Options fixed = app::ParseOptions({"--offline-time", time});
         EXPECT_TRUE(fixed.offline) << time;
@@ -708,6 +711,7 @@ TEST(Options, RejectsWrongOnes) {
         {"--offline-time", "12/26"},
         {"--offline-time", "2026-02-30"},
         {"--offline-time", "2026-12-26", "--time-server", "host"},
+        {"--print-daily", "tomorrow"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

@@ -100,6 +100,8 @@ std::vector<Art> Pictures() {
     art.push_back({"BtnBack", 380, 130, Pill(380, 130, "#6EC3FF", "#3C8FE0", "#2A69B0")});
     art.push_back({"BtnTip", 380, 130, Pill(380, 130, "#FFB55C", "#FF7F3A", "#D85A22")});
     art.push_back({"BtnNext", 420, 140, Pill(420, 140, "#8BE07A", "#43B54A", "#2E8A36")});
+    // The title's daily puzzle, in the size of its other buttons.
+    art.push_back({"BtnDaily", 520, 150, Pill(520, 150, "#8BE07A", "#43B54A", "#2E8A36")});
 
     // The video badge on the hint button: a red screen with a play mark.
     art.push_back({"VideoIco", 96, 72,
