@@ -1,7 +1,7 @@
 // The same tween workload on our tween manager and on the header-only tweeny
-// library: N float tweens writing a value each, or N tweens moving a node each,
-// stepped one 60 fps frame per iteration. Built only where tweeny's header is.
-// Goal: ours at most 0.8x tweeny's cost per tween per frame.
+// library: N float tweens writing a value each (through a setter, or in place), or N
+// tweens moving a node each, stepped one 60 fps frame per iteration. Built only where tweeny's
+// header is. Goal: ours at most 0.8x tweeny's cost per tween per frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,10 +41,15 @@ void AddNodes(plat::Engine& engine, int count, std::vector<Node*>& nodes) {
     }
 }
 
-// Arg 0: tween count; arg 1: 0 value tweens, 1 node moves.
+// Arg 0: tween count; arg 1, the kind: 0 value tweens through a setter, 1 node moves,
+// 2 value tweens in place (tweeny's are the same as 0: its values are always written
+// straight to their place).
+enum Kind : int { kValueBySetter, kNodeMove, kValueInPlace };
+
 void BM_OursTweenStep(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const bool onNodes = state.range(1) == 1;
+    const Kind kind = static_cast<Kind>(state.range(1));
+    const bool onNodes = kind == kNodeMove;
     plat::Engine engine(".", true);
     std::vector<float> values(count);
     std::vector<Node*> nodes;
@@ -53,9 +58,11 @@ void BM_OursTweenStep(benchmark::State& state) {
         if (onNodes) {
             plat::tween::LocalMove(*nodes[i], {100, 200, 0}, kForeverSeconds)
                 .SetEase(plat::Ease::OutExpo);
-        } else {
+        } else if (kind == kValueBySetter) {
             float* v = &values[i];
             plat::tween::Float([v] { return *v; }, [v](float x) { *v = x; }, 1, kForeverSeconds);
+        } else {
+            plat::tween::Float(values[i], 1, kForeverSeconds);
         }
     }
     engine.tweens().Update(0, 0);  // start them all
@@ -69,7 +76,7 @@ void BM_OursTweenStep(benchmark::State& state) {
 // node, as ours do, so that a destroyed node is not written to.
 void BM_TweenyStep(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const bool onNodes = state.range(1) == 1;
+    const bool onNodes = state.range(1) == kNodeMove;
     plat::Engine engine(".", true);
     std::vector<float> values(count);
     std::vector<Node*> nodes;
@@ -104,12 +111,12 @@ void BM_TweenyStep(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OursTweenStep)
-    ->ArgsProduct({{1000, 10000}, {0, 1}})
-    ->ArgNames({"tweens", "onNodes"})
+    ->ArgsProduct({{1000, 10000}, {kValueBySetter, kNodeMove, kValueInPlace}})
+    ->ArgNames({"tweens", "kind"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TweenyStep)
-    ->ArgsProduct({{1000, 10000}, {0, 1}})
-    ->ArgNames({"tweens", "onNodes"})
+    ->ArgsProduct({{1000, 10000}, {kValueBySetter, kNodeMove}})
+    ->ArgNames({"tweens", "kind"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -21,8 +21,8 @@ struct PendingCall {
 void StartDelayedCall(float duration, std::function<void()> call, bool realTime) {
     auto record = std::make_shared<PendingCall>();
     record->call = std::move(call);
-    plat::tween::Float([record] { return record->timer; },
-                       [record](float value) { record->timer = value; }, 1.0f, duration)
+    // The timer lives in the record, which the step callback keeps alive.
+    plat::tween::Float(record->timer, 1.0f, duration)
         .SetRealTime(realTime)
         // A failing callback is logged by the tween manager and goes no further.
         .SetFailureText("SomeUtils/WaitTimeCall()/ 延时回调出错：")

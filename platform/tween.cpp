@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -75,7 +76,7 @@ float Evaluate(Ease ease, float t) {
 // ---------------- Tween ----------------
 
 template <class T>
-bool Tween::GotoAs(T& tween, float elapsed) {
+inline bool Tween::GotoAs(T& tween, float elapsed) {
     if (!tween.begun_) {
         tween.begun_ = true;
         tween.Begin();
@@ -88,6 +89,50 @@ bool Tween::GotoAs(T& tween, float elapsed) {
 
 bool Tween::Goto(float elapsed) {
     return GotoAs(*this, elapsed);
+}
+
+template <class V>
+ValueTween<V>::ValueTween(std::function<V()> get, std::function<void(V)> set, V end, float duration)
+    : Tween(duration), end_(end), set_(std::move(set)), get_(std::move(get)) {
+    if constexpr (std::is_same_v<V, float>) kind_ = Kind::Float;
+    if constexpr (std::is_same_v<V, Vec3>) kind_ = Kind::Vec3;
+    if constexpr (std::is_same_v<V, plat::Color>) kind_ = Kind::Color;
+}
+
+template <class V>
+ValueTween<V>::ValueTween(V& value, V end, float duration)
+    : ValueTween(nullptr, nullptr, end, duration) {
+    value_ = &value;
+}
+
+template <class V>
+bool ValueTween<V>::Goto(float elapsed) {
+    return GotoAs(*this, elapsed);
+}
+
+template <class V>
+inline void ValueTween<V>::Apply(float progress) {
+    // At the end exactly the end value: a + (b - a) * 1 can miss b by a rounding step.
+    V value = progress == 1.0f ? end_ : Lerp(start_, end_, progress);
+    if (snapping) value = Round(value);
+    if (value_)
+        *value_ = value;
+    else
+        set_(value);
+}
+
+inline bool Tween::Step(float elapsed) {
+    switch (kind_) {
+        case Kind::Float:
+            return GotoAs(static_cast<ValueTween<float>&>(*this), elapsed);
+        case Kind::Vec3:
+            return GotoAs(static_cast<ValueTween<Vec3>&>(*this), elapsed);
+        case Kind::Color:
+            return GotoAs(static_cast<ValueTween<plat::Color>&>(*this), elapsed);
+        case Kind::Other:
+            break;
+    }
+    return Goto(elapsed);
 }
 
 void Tween::SetTarget(Ref<Object> target) {
@@ -110,18 +155,6 @@ bool Tween::RunCallback(const Callback& callback) {
     return Engine::GuardedCall(failureText, target_.get(), callback);
 }
 
-template <class V>
-bool ValueTween<V>::Goto(float elapsed) {
-    return GotoAs(*this, elapsed);
-}
-
-template <class V>
-void ValueTween<V>::Apply(float progress) {
-    // At the end exactly the end value: a + (b - a) * 1 can miss b by a rounding step.
-    V value = progress == 1.0f ? end_ : Lerp(start_, end_, progress);
-    if (snapping) value = Round(value);
-    set_(value);
-}
 template class ValueTween<float>;
 template class ValueTween<Vec3>;
 template class ValueTween<Color>;
@@ -183,7 +216,7 @@ bool Sequence::Goto(float elapsed) {
         }
         // On the last step every part ends, whatever float rounding says.
         const float local = last ? std::numeric_limits<float>::max() : elapsed_ - item.start;
-        if (t.Goto(local)) {
+        if (t.Step(local)) {
             item.done = true;
             t.Finish();
             if (killed_) return false;
@@ -296,7 +329,7 @@ void TweenMgr::Update(float gameDelta, float realDelta) {
         bool reachedEnd = false;
         // A setter (or a nested part) that throws stops its tween where it is.
         if (!Engine::GuardedCall(t.failureText, t.target_,
-                                 [&] { reachedEnd = t.Goto(t.elapsed_ + delta); }))
+                                 [&] { reachedEnd = t.Step(t.elapsed_ + delta); }))
             t.killed_ = true;
         else if (reachedEnd && !t.killed_)
             t.Finish();
@@ -434,6 +467,10 @@ TweenHandle Fade(Graphic& graphic, float alpha, float duration) {
 TweenHandle Float(std::function<float()> get, std::function<void(float)> set, float end,
                   float duration) {
     return Start<float>(nullptr, std::move(get), std::move(set), end, duration);
+}
+
+TweenHandle Float(float& value, float end, float duration) {
+    return Engine::Get().tweens().Add(std::make_shared<ValueTween<float>>(value, end, duration));
 }
 
 std::shared_ptr<Sequence> NewSequence(TweenHandle& handle) {

@@ -17,7 +17,7 @@ class Node;
 class Graphic;
 class TweenMgr;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InExpo, OutExpo, OutBounce };
+enum class Ease : std::uint8_t { Linear, InQuad, OutQuad, InOutQuad, InExpo, OutExpo, OutBounce };
 // The curve of every tween that does not choose one.
 constexpr Ease kDefaultEase = Ease::OutQuad;
 // t in [0, 1] -> eased progress; every curve maps 0 to 0 and 1 to 1.
@@ -59,6 +59,8 @@ class Tween {
     // Goto's steps for a tween of a known class: Begin and Apply called directly.
     template <class T>
     static bool GotoAs(T& tween, float elapsed);
+    // Goto, without the virtual call for the kinds above.
+    bool Step(float elapsed);
     // Runs the completion callbacks, unless a callback kills the tween first.
     void Finish();
     bool RunCallback(const Callback& callback);
@@ -69,6 +71,9 @@ class Tween {
     bool completed_ = false;
     bool killed_ = false;
     bool nested_ = false;  // owned by a sequence, stepped by it
+    // The classes stepped without a virtual call; Other: through Goto.
+    enum class Kind : std::uint8_t { Other, Float, Vec3, Color };
+    Kind kind_ = Kind::Other;
 
   private:
     Ref<Object> target_;
@@ -81,20 +86,23 @@ class Tween {
 template <class V>
 class ValueTween : public Tween {
   public:
-    ValueTween(std::function<V()> get, std::function<void(V)> set, V end, float duration)
-        : Tween(duration), get_(std::move(get)), set_(std::move(set)), end_(end) {}
+    ValueTween(std::function<V()> get, std::function<void(V)> set, V end, float duration);
+    // Tweens `value` in place, without a getter or setter; it must outlast the tween.
+    ValueTween(V& value, V end, float duration);
 
   protected:
     friend class Tween;  // its GotoAs calls these directly
-    void Begin() final { start_ = get_(); }
+    void Begin() final { start_ = value_ ? *value_ : get_(); }
     void Apply(float progress) final;
     bool Goto(float elapsed) final;
 
   private:
-    std::function<V()> get_;
-    std::function<void(V)> set_;
+    // What a step reads first; the getter runs once.
     V start_{};
     V end_;
+    V* value_ = nullptr;
+    std::function<void(V)> set_;
+    std::function<V()> get_;
 };
 
 class TweenHandle;
@@ -191,6 +199,9 @@ TweenHandle Color(Graphic& graphic, plat::Color end, float duration);
 TweenHandle Fade(Graphic& graphic, float alpha, float duration);
 TweenHandle Float(std::function<float()> get, std::function<void(float)> set, float end,
                   float duration);
+// Tweens `value` in place from what it holds when the tween starts; `value` must outlast
+// the tween (a field of something the tween's own callbacks keep, say).
+TweenHandle Float(float& value, float end, float duration);
 // A new, empty sequence, started on the next update; fill it in the same frame.
 // The returned pointer is for filling it; keep the handle, not the pointer.
 std::shared_ptr<Sequence> NewSequence(TweenHandle& handle);

@@ -97,6 +97,8 @@ TEST_F(Tweens, EveryKindEndsOnItsEndValue) {
              return tween::Float([&] { return value; }, [&](float v) { value = v; }, 0.9f, 0.3f);
          },
          [&] { EXPECT_EQ(value, 0.9f); }},
+        {"Float in place", [&] { return tween::Float(value, -0.4f, 0.3f); },
+         [&] { EXPECT_EQ(value, -0.4f); }},
     };
     for (const Case& c : cases) {
         for (Ease ease : {Ease::Linear, Ease::OutBounce}) {
@@ -133,6 +135,16 @@ TEST_F(Tweens, DefaultCurveIsUsedUnlessOneIsChosen) {
     tween::Float([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f);
     Frames(32);  // half a second
     EXPECT_FLOAT_EQ(value, plat::Evaluate(plat::kDefaultEase, 0.5f));
+}
+
+TEST_F(Tweens, FloatInPlaceStartsFromWhatItHoldsWhenItStarts) {
+    float value = 0;
+    TweenHandle handle = tween::Float(value, 1.0f, 1.0f).SetEase(Ease::Linear);
+    value = 0.5f;  // after it was made, before it starts
+    Frames(32);    // half a second
+    EXPECT_FLOAT_EQ(value, 0.75f);
+    EXPECT_EQ(RunToEnd(handle), 32);
+    EXPECT_EQ(value, 1.0f);
 }
 
 TEST_F(Tweens, GameTimeFollowsTheTimeScaleAndRealTimeDoesNot) {
