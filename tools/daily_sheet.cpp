@@ -1,7 +1,9 @@
 // Draws puzzles of the day and reports them: one line per day (theme, differences, redraws,
-// the pictures' checksums, the spots, the time it took), and with an output file a contact
-// sheet of those days, a row each: the top copy, then the bottom one with its spots outlined.
-//     build/daily_sheet 2027-01-04 7 docs/img/daily_week.png
+// the pictures' checksums, the spots, the time it took) and why each refused drawing was
+// refused. --sheet FILE: a contact sheet of those days, a row each: the top copy, then the
+// bottom one with its spots outlined. --copies DIR: each day's copies at full size
+// (DIR/YYYY-MM-DD-top.png and -bottom.png).
+//     build/daily_sheet --sheet docs/img/daily_week.png 2027-01-04 7
 //     build/daily_sheet 2027-01-01 365          (the redraws over a year)
 #include <chrono>
 #include <cstdio>
@@ -51,15 +53,27 @@ void Paste(plat::ImageRgba& sheet, const plat::ImageRgba& picture, int ox, int o
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string sheetPath, copiesDir;
+    int arg = 1;
+    for (; arg + 1 < argc && argv[arg][0] == '-'; arg += 2) {
+        const std::string option = argv[arg];
+        if (option == "--sheet") {
+            sheetPath = argv[arg + 1];
+        } else if (option == "--copies") {
+            copiesDir = argv[arg + 1];
+        } else {
+            break;
+        }
+    }
     puzzle::CivilDay day{};
     int days = 0;
-    if (argc < 3 || argc > 4 ||
-        std::sscanf(argv[1], "%d-%d-%d", &day.year, &day.month, &day.day) != 3 ||
-        (days = std::atoi(argv[2])) < 1) {
-        std::fprintf(stderr, "usage: daily_sheet YYYY-MM-DD DAYS [contact sheet.png]\n");
+    if (arg + 2 != argc ||
+        std::sscanf(argv[arg], "%d-%d-%d", &day.year, &day.month, &day.day) != 3 ||
+        (days = std::atoi(argv[arg + 1])) < 1) {
+        std::fprintf(stderr,
+                     "usage: daily_sheet [--sheet FILE.png] [--copies DIR] YYYY-MM-DD DAYS\n");
         return 2;
     }
-    const std::string sheetPath = argc == 4 ? argv[3] : "";
     plat::ImageRgba sheet;
     int redrawn = 0, redraws = 0;
     double slowest = 0, total = 0;
@@ -89,6 +103,15 @@ int main(int argc, char** argv) {
             puzzle::DrawDailyPuzzle(day, attempt, problems);
             for (const std::string& problem : problems) {
                 std::printf("    refused drawing %d: %s\n", attempt, problem.c_str());
+            }
+        }
+        if (!copiesDir.empty()) {
+            char date[16];
+            std::snprintf(date, sizeof date, "%04d-%02d-%02d", day.year, day.month, day.day);
+            const std::string base = copiesDir + "/" + date;
+            if (!plat::SavePng(p.top, base + "-top.png") ||
+                !plat::SavePng(p.bottom, base + "-bottom.png")) {
+                return 1;
             }
         }
         if (sheetPath.empty() || p.top.w == 0) continue;
