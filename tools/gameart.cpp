@@ -8,6 +8,7 @@
 
 #include "platform/design.h"
 #include "platform/image_file.h"
+#include "tools/png_repack.h"
 
 namespace {
 
@@ -222,8 +223,14 @@ int main(int argc, char** argv) {
     for (const Art& art : Pictures()) {
         const auto image = plat::RasteriseSvg(Svg(art), art.w, art.h);
         const std::string file = dir + "/" + art.name + ".png";
+        std::string error;
         if (!image || !plat::SavePng(*image, file)) {
             std::fprintf(stderr, "gameart: cannot write %s\n", file.c_str());
+            return 1;
+        }
+        // Stored unfiltered, as every picture of the game (tools/png_repack.h).
+        if (!tools::RepackUnfiltered(file, error)) {
+            std::fprintf(stderr, "gameart: cannot repack %s: %s\n", file.c_str(), error.c_str());
             return 1;
         }
     }
