@@ -46,13 +46,16 @@ std::unique_ptr<Renderer> Renderer::Offscreen(Engine& engine, int width, int hei
     return std::unique_ptr<Renderer>(new Renderer(engine, std::move(renderer), std::move(target)));
 }
 
-std::unique_ptr<Renderer> Renderer::ForWindow(Engine& engine, SDL_Window* window) {
+std::unique_ptr<Renderer> Renderer::ForWindow(Engine& engine, SDL_Window* window,
+                                              FrameKeeping keeping) {
     SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     if (!renderer)
         throw std::runtime_error(std::string("renderer: no renderer for the window: ") +
                                  SDL_GetError());
-    return std::unique_ptr<Renderer>(new Renderer(engine, std::move(renderer), nullptr));
+    std::unique_ptr<Renderer> made(new Renderer(engine, std::move(renderer), nullptr));
+    if (keeping == FrameKeeping::Canvas) made->outputKeepsPixels_ = false;
+    return made;
 }
 
 Renderer::Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Surface> target)
@@ -68,6 +71,26 @@ Renderer::Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Sur
     if (SDL_GetRendererInfo(renderer_.get(), &info) == 0)
         clipCutsExactly_ = std::string_view(info.name) != "software";
     blitsPictures_ = target_ || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    outputKeepsPixels_ = OutputKeepsPixels();
+}
+
+bool Renderer::OutputKeepsPixels() const {
+    // An off-screen picture and SDL's window surface (the software renderer's) are ours.
+    SDL_RendererInfo info{};
+    if (target_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) return target_ != nullptr;
+    const std::string_view name = info.name;
+    if (name == "software") return true;
+    // Mesa's software rasterisers keep the back buffer and copy it out at each swap; a
+    // GPU's swap hands back an older buffer, or one whose contents are undefined.
+    if (!name.starts_with("opengl") || !SDL_GL_GetCurrentContext()) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* renderer = getString ? getString(kGlRenderer) : nullptr;
+    if (!renderer) return false;
+    const std::string_view gl = reinterpret_cast<const char*>(renderer);
+    return gl.find("llvmpipe") != std::string_view::npos ||
+           gl.find("softpipe") != std::string_view::npos;
 }
 
 Renderer::~Renderer() = default;
@@ -110,8 +133,16 @@ bool Renderer::CanvasReady(int width, int height, bool& fresh) {
     if (canvas_ && SDL_QueryTexture(canvas_.get(), nullptr, nullptr, &w, &h) == 0 && w == width &&
         h == height)
         return true;
-    canvas_.reset(
-        SDL_CreateTexture(renderer_.get(), canvasFormat_, SDL_TEXTUREACCESS_TARGET, width, height));
+    // In the window's format: a present copies it as it is, and what the window drops
+    // (alpha) the canvas does not keep either.
+    SDL_Window* window = SDL_RenderGetWindow(renderer_.get());
+    const Uint32 windowFormat = window ? SDL_GetWindowPixelFormat(window) : 0;
+    if (windowFormat != SDL_PIXELFORMAT_UNKNOWN)
+        canvas_.reset(SDL_CreateTexture(renderer_.get(), windowFormat, SDL_TEXTUREACCESS_TARGET,
+                                        width, height));
+    if (!canvas_)
+        canvas_.reset(SDL_CreateTexture(renderer_.get(), canvasFormat_, SDL_TEXTUREACCESS_TARGET,
+                                        width, height));
     if (!canvas_) {
         Log::Error(std::string("renderer: no canvas texture, every frame drawn whole: ") +
                    SDL_GetError());
@@ -133,7 +164,7 @@ void Renderer::Draw() {
         std::exchange(redrawWhole_, false) || outputW != drawnWidth_ || outputH != drawnHeight_;
     drawnWidth_ = outputW;
     drawnHeight_ = outputH;
-    if (!target_) {
+    if (!outputKeepsPixels_) {
         bool fresh = false;
         if (CanvasReady(outputW, outputH, fresh))
             SDL_SetRenderTarget(r, canvas_.get());
@@ -218,7 +249,7 @@ void Renderer::Draw() {
         }
         SDL_RenderSetClipRect(r, nullptr);
     }
-    if (!target_ && canvas_ && !canvasFailed_) SDL_SetRenderTarget(r, nullptr);
+    if (!outputKeepsPixels_ && canvas_ && !canvasFailed_) SDL_SetRenderTarget(r, nullptr);
     std::swap(calls_, lastCalls_);
     lastCleared_ = cleared_;
     std::erase_if(labels_, [](const auto& entry) { return !entry.second.label; });
@@ -354,7 +385,7 @@ void Renderer::Issue(const DrawCall& call) {
 void Renderer::Present() {
     if (target_) return;
     SDL_Renderer* r = renderer_.get();
-    if (canvas_ && !canvasFailed_) {
+    if (!outputKeepsPixels_ && canvas_ && !canvasFailed_) {
         SDL_RenderSetClipRect(r, nullptr);
         SDL_RenderCopy(r, canvas_.get(), nullptr, nullptr);
     }
@@ -397,7 +428,7 @@ ImageRgba Renderer::Capture() {
     ImageRgba image = MakeImage(w, h);
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
     // A window's frame is in its canvas until it is presented.
-    const bool fromCanvas = !target_ && canvas_ && !canvasFailed_;
+    const bool fromCanvas = !outputKeepsPixels_ && canvas_ && !canvasFailed_;
     if (fromCanvas) SDL_SetRenderTarget(renderer_.get(), canvas_.get());
     const bool read = w > 0 && h > 0 &&
                       SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32,

@@ -7,9 +7,9 @@
 // an opaque picture over the whole canvas is not drawn, nor the clear when it
 // covers the whole output. In a window, an opaque picture shown smaller than it
 // was drawn is scaled once and copied afterwards, not scaled in every frame.
-// The drawn frame is kept (a window draws into a canvas texture it copies out at
-// each present) and the next one redraws only the rectangles where a graphic's
-// drawing changed; the pixels are the same as a whole redraw's.
+// The drawn frame is kept (where a window's output does not keep it, in a canvas
+// texture copied out at each present) and the next one redraws only the rectangles
+// where a graphic's drawing changed; the pixels are the same as a whole redraw's.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -64,9 +64,13 @@ class Renderer {
     // A software renderer over a picture of the given size; needs no display.
     static std::unique_ptr<Renderer> Offscreen(Engine& engine, int width = kDesignWidth,
                                                int height = kDesignHeight);
+    // Where a window's frame is kept between frames: in the window's output where that
+    // keeps what was drawn, else in a canvas texture; tests can ask for the canvas.
+    enum class FrameKeeping { Auto, Canvas };
     // Draws into a window (which must outlive the renderer); vsynced when the
     // system allows. Throws std::runtime_error when no renderer can be had.
-    static std::unique_ptr<Renderer> ForWindow(Engine& engine, SDL_Window* window);
+    static std::unique_ptr<Renderer> ForWindow(Engine& engine, SDL_Window* window,
+                                               FrameKeeping keeping = FrameKeeping::Auto);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -96,6 +100,7 @@ class Renderer {
     // Whether the last Draw redrew the whole output, and the pixels it redrew (overlaps
     // of its rectangles counted twice).
     bool lastFrameWhole() const { return whole_; }
+    bool keepsFrameInCanvas() const { return !outputKeepsPixels_; }
     long long lastFramePixels() const { return redrawnPixels_; }
     std::size_t cachedPictureCount() const { return pictures_.size(); }
     int picturesScaled() const { return picturesScaled_; }  // scaled copies made so far
@@ -176,6 +181,8 @@ class Renderer {
     // A software renderer cuts into a stretched picture by resampling it: each rectangle
     // grows until it holds every stretched graphic it touches whole.
     void GrowDamageAroundStretched();
+    // Whether the output still holds the last frame after a present.
+    bool OutputKeepsPixels() const;
     // Whether the window's canvas is there at the output's size (made anew: `fresh`).
     bool CanvasReady(int width, int height, bool& fresh);
     Picture& PictureFor(const std::string& path);
@@ -201,7 +208,8 @@ class Renderer {
     std::vector<DrawCall> lastCalls_;  // the last frame's
     std::vector<SDL_Rect> damage_;     // where this frame redraws
     std::vector<bool> matched_;        // FindDamage's: which of the last calls are still drawn
-    SdlPtr<SDL_Texture> canvas_;       // a window's kept frame
+    bool outputKeepsPixels_ = true;    // else the frame is kept in canvas_
+    SdlPtr<SDL_Texture> canvas_;       // the kept frame of a window whose output does not
     bool canvasFailed_ = false;        // no canvas to be had: every frame drawn whole
     bool clipCutsExactly_ = true;      // false on the software renderer, see above
     bool redrawWhole_ = true;

@@ -198,7 +198,9 @@ class DamagedRedraw : public testsupport::EngineTest {
     }
 
     // Runs the changes; `kept` redraws what changed, `whole` everything every frame.
-    void Compare(plat::Renderer& kept, plat::Renderer& whole, unsigned seed, int steps) {
+    // A window's are presented after each frame.
+    void Compare(plat::Renderer& kept, plat::Renderer& whole, unsigned seed, int steps,
+                 bool present = false) {
         RandomScene changes_(scene().AddChild("Random"), seed);
         int partial = 0;
         for (int step = 0; step < steps; ++step) {
@@ -212,6 +214,10 @@ class DamagedRedraw : public testsupport::EngineTest {
             partial += !kept.lastFrameWhole();
             const std::string difference = FirstDifference(kept.Capture(), whole.Capture());
             ASSERT_EQ(difference, "") << "step " << step << " after: " << changes;
+            if (present) {
+                kept.Present();
+                whole.Present();
+            }
         }
         // Most steps change something small; a test that always redrew whole proves nothing.
         EXPECT_GT(partial, steps / 3);
@@ -251,19 +257,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedRedrawOffscreen,
                                            OutputCase{"Letterboxed", 700, 1000}),
                          testsupport::CaseName());
 
-// In a window the frame is kept in a canvas texture; the second window draws whole.
-TEST_F(DamagedRedraw, InAWindowsCanvasEqualsTheWholeRedrawAfterEveryChange) {
+// A window keeps its frame in its output or in a canvas texture; a second window draws
+// whole.
+class DamagedRedrawInAWindow : public DamagedRedraw,
+                               public ::testing::WithParamInterface<plat::Renderer::FrameKeeping> {
+};
+
+TEST_P(DamagedRedrawInAWindow, EqualsTheWholeRedrawAfterEveryChange) {
     plat::Host host(engine(), plat::Host::Mode::Window);
-    plat::SdlPtr<SDL_Window> second(SDL_CreateWindow("whole", 0, 0, plat::Host::kWindowWidth,
-                                                     plat::Host::kWindowHeight, SDL_WINDOW_HIDDEN));
-    ASSERT_TRUE(second) << SDL_GetError();
+    auto window = [](const char* name) {
+        return plat::SdlPtr<SDL_Window>(SDL_CreateWindow(
+            name, 0, 0, plat::Host::kWindowWidth, plat::Host::kWindowHeight, SDL_WINDOW_HIDDEN));
+    };
+    const auto first = window("kept"), second = window("whole");
+    ASSERT_TRUE(first && second) << SDL_GetError();
+    auto kept = plat::Renderer::ForWindow(engine(), first.get(), GetParam());
     auto whole = plat::Renderer::ForWindow(engine(), second.get());
-    Compare(host.renderer(), *whole, 5, 150);
-    // A present shows the canvas and keeps it.
-    host.renderer().Present();
-    host.renderer().Draw();
-    EXPECT_EQ(host.renderer().lastFramePixels(), 0) << "nothing changed";
+    EXPECT_EQ(kept->keepsFrameInCanvas(),
+              GetParam() == plat::Renderer::FrameKeeping::Canvas || whole->keepsFrameInCanvas());
+    Compare(*kept, *whole, 5, 150, true);
+    kept->Draw();
+    EXPECT_EQ(kept->lastFramePixels(), 0) << "nothing changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedRedrawInAWindow,
+                         ::testing::Values(plat::Renderer::FrameKeeping::Auto,
+                                           plat::Renderer::FrameKeeping::Canvas),
+                         [](const auto& info) {
+                             return info.param == plat::Renderer::FrameKeeping::Auto ? "InItsOutput"
+                                                                                     : "InACanvas";
+                         });
 
 TEST_F(DamagedRedraw, RedrawsOnlyAroundWhatChanged) {
     Node& back = scene().AddChild("Back");
