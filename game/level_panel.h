@@ -23,7 +23,8 @@ class LevelPanel : public BasePanel {
     // Over the picture while the puzzle of the day is made.
     static constexpr const char* MAKING_TXT = "MakingTxt";
     static constexpr const char* MAKING_FAILED = "今日谜题未能生成，请返回后再试";
-    static constexpr float DAILY_TITLE_SIZE = 56;  // the date takes more room than 第N关
+    // The date takes more room than 第N关; small screens round the font up.
+    static constexpr float DAILY_TITLE_SIZE = 50;
 
     void OnCreate() override;
     // The base wiring leaves out buttons on spots.

@@ -70,8 +70,9 @@ void PassLvlDlg::ShowPlay(const LevelPlay& play) {
 void PassLvlDlg::ShowDaily(const DailySolve& solve, int stars) {
     ShowStars(stars);
     SetText("TimeTxt", "用时 " + Clock(solve.seconds));
-    SetText("BestTxt", "今日最佳 " + Clock(solve.state.lastDaySeconds) +
-                           (solve.newDayBest ? "  新纪录！" : ""));
+    // Shorter than a level's "best  new record": the label holds no more.
+    SetText("BestTxt",
+            (solve.newDayBest ? "今日新纪录 " : "今日最佳 ") + Clock(solve.state.lastDaySeconds));
     SetText("ContentTxt", StreakText(solve.state.streak, solve.state.bestStreak));
     SetText("NextBtn/Txt", DAILY_NEXT_TXT);
 }

@@ -132,6 +132,7 @@ TEST_F(DailyTest, PassingLeavesTheLevelsProgressAndGoesBackToTheTitle) {
     const std::string bests = testsupport::ReadFile(saveFolder_.path() / "bests.json");
     EXPECT_EQ(SolveOn(DateTime(2031, 3, 5, 9, 30, 0)), "连续挑战 1 天");
     EXPECT_EQ(TextAt(kPass + "/NextBtn/Txt"), PassLvlDlg::DAILY_NEXT_TXT);
+    EXPECT_EQ(TextAt(kPass + "/BestTxt").rfind("今日最佳 ", 0), 0u) << TextAt(kPass + "/BestTxt");
     EXPECT_EQ(SaveData::Ins().maxLvl, 3);
     EXPECT_EQ(Stored()["maxLvl"], 3);
     EXPECT_EQ(Stored().size(), 3u) << "the save record keeps its own fields";
@@ -204,8 +205,7 @@ TEST_F(DailyTest, TwoSolvesInOneRunCountOnceAndKeepTheFasterTime) {
     EXPECT_EQ(TextAt(kPass + "/ContentTxt"), "连续挑战 1 天");
     EXPECT_EQ(DailyRecord::Ins().state().daysSolved, 1);
     EXPECT_LT(*DailyRecord::Ins().BestTimeOn(DateTime(2031, 3, 5)), first);
-    EXPECT_EQ(TextAt(kPass + "/BestTxt").rfind("今日最佳 ", 0), 0u);
-    EXPECT_NE(TextAt(kPass + "/BestTxt").find("新纪录"), std::string::npos);
+    EXPECT_EQ(TextAt(kPass + "/BestTxt").rfind("今日新纪录 ", 0), 0u) << TextAt(kPass + "/BestTxt");
 }
 
 TEST_F(DailyTest, LeavingWhileItIsMadeOrPlayedLetsItGo) {
