@@ -38,6 +38,9 @@ printf 'wait 0.5\nshot %s\n' "$PWD/$OUT/title_native.png" > "$OUT/title.txt"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$NATIVE/spotdiff" --headless --offline --res-dir res \
   --save-dir "$OUT/native-save" --script "$OUT/title.txt" >/dev/null 2>&1
 
+# The native game prints a day's puzzle for the browser's to be compared with.
+NATIVE_GAME="$(cd "$NATIVE" && pwd)/spotdiff"
+
 # The same build under another version, for the check that a new build replaces the old.
 rm -rf "$OUT/site-next"
 /usr/bin/python3 tools/web_bundle.py --build build-web/cmake/page --web web --res res \
@@ -46,5 +49,5 @@ rm -rf "$OUT/site-next"
 # The test starts and stops the server itself (tools/web_server.py, on a free port).
 cd build-web/node
 node ../../web/test/browser_test.mjs ../../tools/web_server.py ../site "../../$OUT/site-next" \
-  "../../$OUT/title_native.png" "../../$OUT" | tee "../../$OUT/result.txt"
+  "../../$OUT/title_native.png" "../../$OUT" "$NATIVE_GAME" | tee "../../$OUT/result.txt"
 ! grep -q '^FAIL' "../../$OUT/result.txt"

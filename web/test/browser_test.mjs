@@ -2,17 +2,17 @@
 // checks it as an app: installable, started from its service worker on later visits, the
 // network error dialog without a server, a new build taken whole, and what each visit costs
 // on a fast and on a slow line.
-//   node browser_test.mjs SERVER SITE NEXT_SITE NATIVE_TITLE_PNG OUT_DIR
+//   node browser_test.mjs SERVER SITE NEXT_SITE NATIVE_TITLE_PNG OUT_DIR NATIVE_SPOTDIFF
 // (SPOTDIFF_SKIP_GAME=1: the app checks alone, while working on the page)
 // SERVER is tools/web_server.py, SITE the build's folder, NEXT_SITE the same build under
-// another version. Prints one line per check and, at the end, the measurements as JSON;
+// another version, NATIVE_SPOTDIFF the native game, which prints a day's puzzle. Prints one line per check and, at the end, the measurements as JSON;
 // exit status 1 on the first failed check.
-import {spawn} from 'node:child_process';
+import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {createRequire} from 'node:module';
 
-const [serverScript, site, nextSite, nativeTitle, outDir] = process.argv.slice(2);
+const [serverScript, site, nextSite, nativeTitle, outDir, nativeGame] = process.argv.slice(2);
 const require = createRequire(path.join(process.cwd(), 'node_modules', 'x.js'));
 const puppeteer = require('puppeteer-core');
 
@@ -243,6 +243,8 @@ async function playTheGame(browser, url, log) {
   if (saved.maxLvl !== 2) fail('after a reload maxLvl is ' + saved.maxLvl + ', not 2');
   console.log('ok a reload keeps maxLvl 2');
 
+  await playTheDailyPuzzle(page, log);
+
   // Leaving the page quits the game, as closing its window does.
   await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
   await sleep(100);
@@ -257,6 +259,47 @@ async function playTheGame(browser, url, log) {
   console.log('ok a failed time query shows the error dialog');
   if (!log.some(line => line.includes('请求网络时间失败')))
     fail('the page logged no failed time query');
+}
+
+// Today's puzzle (the day of the server's clock) by touch: the same puzzle as the native
+// build makes for that day, its streak on the pass dialog, and back to the title.
+async function playTheDailyPuzzle(page, log) {
+  const panel = 'Canvas/UINormal/LevelPanel';
+  const made = log.length;
+  await tap(page, 'Canvas/UINormal/StartPanel/DailyBtn');
+  await waitFor(page, panel + '/Daily');
+  const line = log.slice(made).find(text => text.includes('daily: {'));
+  if (!line) fail('the page logged no daily puzzle');
+  const web = JSON.parse(line.slice(line.indexOf('{'), line.lastIndexOf(' made in ')));
+  measured.dailyMakeMs = Number(line.match(/made in (\d+) ms/)[1]);
+  const native = JSON.parse(execFileSync(nativeGame, ['--print-daily', web.day]).toString());
+  const layout = p => JSON.stringify([p.day, p.theme, p.redraws, p.spots]);
+  if (layout(web) !== layout(native))
+    fail(`the daily puzzle of ${web.day} differs from the native one: ${JSON.stringify(web)} ` +
+         `against ${JSON.stringify(native)}`);
+  measured.dailyPicturesAsNative = JSON.stringify(web.pictures) === JSON.stringify(native.pictures);
+  console.log(`ok the daily puzzle of ${web.day} has the native spots ` +
+              JSON.stringify(web.spots) + ` (made in ${measured.dailyMakeMs} ms; pictures ` +
+              (measured.dailyPicturesAsNative ? 'byte for byte the native ones' : 'differ') + ')');
+  const total = web.spots.length;
+  await waitFor(page, panel + '/wrongNumTxt', `0/${total}`);
+  for (let k = 1; k <= total; ++k) {
+    await tap(page, `${panel}/Daily/${k % 2 ? 'Bottom/Spot' : 'Top/Twin'}${k}`);
+    await waitFor(page, panel + '/wrongNumTxt', `${k}/${total}`);
+    await sleep(600);  // a found spot bounces before the next tap counts
+  }
+  await waitFor(page, 'Canvas/DialogUI/PassLvlDlg/ContentTxt', '连续挑战 1 天');
+  await page.screenshot({path: path.join(outDir, 'daily_pass_web.png')});
+  await tap(page, 'Canvas/DialogUI/PassLvlDlg/NextBtn');
+  await waitFor(page, 'Canvas/UINormal/StartPanel/DailyBtn');
+  const saved = await page.evaluate(() => ({
+    save: JSON.parse(FS.readFile('/save/save.json', {encoding: 'utf8'})),
+    daily: JSON.parse(FS.readFile('/save/daily.json', {encoding: 'utf8'})),
+  }));
+  if (saved.save.maxLvl !== 2) fail('after the daily puzzle maxLvl is ' + saved.save.maxLvl);
+  if (saved.daily.daysSolved !== 1 || saved.daily.lastDay !== web.day)
+    fail('the daily record is ' + JSON.stringify(saved.daily));
+  console.log('ok the daily puzzle by touch: its streak, back to the title, maxLvl kept');
 }
 
 // The phone's slow line (DevTools' own figures for such a profile).
