@@ -1,8 +1,8 @@
 #pragma once
 // Who drives the frames, one file per platform: on a desktop (frame_loop.cpp) the host's
 // own loop, a window sleeping until there is work; in a browser (frame_loop_web.cpp) the
-// page, once per display refresh, its visibility pausing and resuming the game and
-// leaving the page quitting it.
+// page, once per display refresh while there is work, its visibility pausing and resuming
+// the game and leaving the page quitting it.
 
 namespace plat {
 

@@ -1,10 +1,13 @@
-// The browser's frame loop: the page calls a frame once per display refresh.
+// The browser's frame loop: the page calls a frame once per display refresh while something
+// moves; while nothing does, the loop pauses until input, a wake-up or the next timed work.
 #include "platform/frame_loop.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <emscripten/stack.h>
 
+#include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,6 +20,20 @@ namespace plat {
 
 namespace {
 Host* pageHost = nullptr;  // the host the browser runs frames for
+bool idling = false;       // the main loop is paused: nothing moves
+
+void ResumeFrames() {
+    if (!idling || !pageHost) return;
+    idling = false;
+    emscripten_resume_main_loop();
+}
+
+// Every event that reaches SDL's queue (a touch, a key, a wake-up) ends a pause at once;
+// the frame it resumes handles it.
+int OnEventQueued(void*, SDL_Event*) {
+    ResumeFrames();
+    return 0;
+}
 
 void PageFrame() {
     if (!pageHost) return;
@@ -24,11 +41,22 @@ void PageFrame() {
     if (pageHost->quitRequested()) {
         pageHost = nullptr;
         emscripten_cancel_main_loop();
+        return;
     }
+    // A frame asked for at every refresh keeps the browser's whole frame pipeline busy
+    // even when nothing is drawn; paused, the page costs nothing until work is due. A
+    // timer left from an earlier pause resumes at worst a frame early.
+    const double idle = pageHost->IdleSeconds();
+    if (idle <= 0) return;
+    idling = true;
+    emscripten_pause_main_loop();
+    emscripten_async_call([](void*) { ResumeFrames(); }, nullptr,
+                          static_cast<int>(std::ceil(idle * 1000)));
 }
 
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (pageHost) pageHost->SetPaused(event->hidden != 0);
+    ResumeFrames();
     return EM_FALSE;
 }
 
@@ -55,6 +83,7 @@ EM_JS(void, QuitOnPageHide, (), {
 void RunFramesUntilQuit(Host& host) {
     pageHost = &host;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+    SDL_AddEventWatch(OnEventQueued, nullptr);
     QuitOnPageHide();
     KeepStackBelow(emscripten_stack_get_current());
     // 0: at the display's refresh (requestAnimationFrame), none while the page is hidden.
@@ -68,7 +97,9 @@ bool FramesWaitForWork() {
 }  // namespace plat
 
 extern "C" EMSCRIPTEN_KEEPALIVE void spotdiff_page_hidden() {
-    if (plat::pageHost) plat::pageHost->Quit();
+    if (!plat::pageHost) return;
+    plat::pageHost->Quit();
+    plat::ResumeFrames();  // the next frame ends the loop
 }
 
 // For the browser tests (tools/test_web.sh): the node at `path`, when it is active, as JSON

@@ -140,12 +140,20 @@ void Host::RunFrame() {
     }
 }
 
-void Host::WaitForWork() {
+double Host::IdleSeconds() {
     const double now = Time::realtimeSinceStartup();
     const double due = std::min(engine_.NextWorkTime(), std::exchange(nextTimedWake, kNever));
     // A change made between frames (by the caller, not a frame) is drawn without a sleep.
     const bool undrawn = redrawNeeded_ || DrawnState::revision() != drawnRevision_;
     slept_ = !undrawn && due > now + kFrameSeconds;
+    if (!slept_) return 0;
+    // The cap only bounds the cost of a wake-up source that was missed.
+    return std::max(
+        0.0, std::min({due - now, kLongestSleepSeconds, runUntil_ - Time::MonotonicSeconds()}));
+}
+
+void Host::WaitForWork() {
+    const double wait = IdleSeconds();
     if (!slept_) {
         // Something moves: frames at the display's pace (vsync), or at most 60 a second.
         if (lastFrameStart_ >= 0) {
@@ -155,11 +163,9 @@ void Host::WaitForWork() {
         return;
     }
     // Nothing moves: sleep until input, a wake-up from another thread or the next
-    // timed work. The cap only bounds the cost of a wake-up source that was missed.
-    const double wait =
-        std::min({due - now, kLongestSleepSeconds, runUntil_ - Time::MonotonicSeconds()});
+    // timed work.
     ++stats_.framesAfterSleep;
-    stats_.lastSleepLimitSeconds = std::max(wait, 0.0);
+    stats_.lastSleepLimitSeconds = wait;
     if (wait <= 0) return;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(wait * 1000)))) HandleEvent(event);

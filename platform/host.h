@@ -58,6 +58,10 @@ class Host {
     // Frames for that many seconds (headless: whole 60 Hz frames; window: real
     // time), or until a quit.
     void RunFor(double seconds);
+    // For a loop that waits itself (the browser's): how long nothing needs a frame from
+    // now, as the window would sleep; 0 while something moves. The next frame then steps
+    // by one frame, not by the time slept.
+    double IdleSeconds();
     // Frames until the window is closed or Quit is called.
     void RunUntilQuit();
 
