@@ -5,8 +5,8 @@
 // and disabled graphics are not drawn. The design canvas is scaled to fit the
 // output and centred, with black bars where it does not reach. What lies under
 // an opaque picture over the whole canvas is not drawn, nor the clear when it
-// covers the whole output. In a window, an opaque picture shown smaller than it
-// was drawn is scaled once and copied afterwards, not scaled in every frame.
+// covers the whole output. In a window, a picture shown smaller than it was
+// drawn is scaled once and copied afterwards, not scaled in every frame.
 // The drawn frame is kept (where a window's output does not keep it, in a canvas
 // texture copied out at each present) and the next one redraws only the rectangles
 // where a graphic's drawing changed; the pixels are the same as a whole redraw's.

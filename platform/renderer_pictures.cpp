@@ -1,6 +1,6 @@
 // The renderer's pictures: loaded once per path and kept while drawn (spare ones up to a
 // budget), opaque ones in the canvas's format where drawing is a blit, and in a window a
-// pre-scaled copy of a picture shown smaller than it was drawn.
+// pre-scaled copy of a picture, opaque or blended, shown smaller than it was drawn.
 #include "platform/renderer.h"
 
 #include <SDL.h>
@@ -43,9 +43,9 @@ bool Renderer::PrepareImage(const Image& image, const Rect& rect, DrawCall& call
 
 SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
                                      const SDL_Rect& pixels) {
-    // Off-screen drawing stays exact; blended pictures are small; a picture shown larger
-    // than drawn would only grow in memory.
-    if (target_ || !picture.opaque || picture.scaleFailed || pixels.w <= 0 || pixels.h <= 0 ||
+    // Off-screen drawing stays exact; a picture shown larger than drawn would only grow in
+    // memory.
+    if (target_ || picture.scaleFailed || pixels.w <= 0 || pixels.h <= 0 ||
         pixels.w > picture.width || pixels.h > picture.height ||
         (pixels.w == picture.width && pixels.h == picture.height))
         return nullptr;
@@ -62,10 +62,17 @@ SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
     if (picture.wantedSince == frame_ || (picture.scaled && picture.scaledUsed + 1 >= frame_))
         return nullptr;
 
-    // Decoded again rather than kept: the scaled copy is all a window needs.
-    const SdlPtr<SDL_Surface> source = InCanvasFormat(LoadPictureFile(path));
+    // Decoded again rather than kept: the scaled copy is all a window needs. A blended one
+    // is filtered with straight alpha in the format it loads in, as SDL's own stretch does
+    // (a software window draws the copy exactly as the stretch; premultiplied filtering
+    // differed by up to 34 a channel at soft edges, another format by 2 through its blend).
+    SdlPtr<SDL_Surface> source = LoadPictureFile(path);
+    if (picture.opaque)
+        source = InCanvasFormat(std::move(source));
+    else if (source && source->format->BytesPerPixel != 4)
+        source.reset(SDL_ConvertSurfaceFormat(source.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     SdlPtr<SDL_Surface> fitted(
-        source ? SDL_CreateRGBSurfaceWithFormat(0, pixels.w, pixels.h, 32, canvasFormat_)
+        source ? SDL_CreateRGBSurfaceWithFormat(0, pixels.w, pixels.h, 32, source->format->format)
                : nullptr);
     SdlPtr<SDL_Texture> texture;
     if (fitted && SDL_SoftStretchLinear(source.get(), nullptr, fitted.get(), nullptr) == 0)

@@ -231,6 +231,33 @@ TEST_F(WindowPictures, AnOpaquePictureShownSmallerIsScaledOnceItsSizeHolds) {
     EXPECT_EQ(DrawFrames(10), 1) << "a second size beside it is stretched; the copy stays";
 }
 
+// Over an opaque picture, a translucent one with hard steps of alpha and colour: a copy
+// filtered otherwise than the stretch (premultiplied, another format's blend) shows there.
+TEST_F(WindowPictures, ATranslucentPictureShownSmallerIsCopiedAsTheStretchDrawsIt) {
+    plat::ImageRgba steps = plat::MakeImage(600, 400);
+    for (int y = 0; y < steps.h; ++y)
+        for (int x = 0; x < steps.w; ++x) {
+            std::uint8_t* p = steps.Pixel(x, y);
+            p[0] = x % 2 ? 255 : 0;
+            p[1] = static_cast<std::uint8_t>(y % 3 * 120);
+            p[2] = static_cast<std::uint8_t>(x * 7);
+            p[3] = static_cast<std::uint8_t>(x % 3 * 127);
+        }
+    ASSERT_TRUE(plat::SavePng(steps, res_.root() + "/Pic/Steps.png"));
+    Picture("Pic/Opaque", 2);  // at its own size: never copied
+    Node& node = scene().AddChild("Steps");
+    node.SetSize({600, 400});
+    node.AddComponent<plat::Image>().SetSprite("Pic/Steps");
+    const plat::ImageRgba stretched = (host_.renderer().Draw(), host_.renderer().Capture());
+    ASSERT_EQ(DrawFrames(3), 1);
+    const plat::ImageRgba copied = host_.renderer().Capture();
+    ASSERT_EQ(copied.rgba.size(), stretched.rgba.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < copied.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(copied.rgba[i] - stretched.rgba[i]));
+    EXPECT_LE(worst, 8) << "the tolerance of an opaque picture's copy";
+}
+
 struct ScaleCase {
     const char* name;
     std::vector<std::pair<const char*, Vec3>> pictures;  // sprite, scale (2: its own size)
@@ -247,7 +274,8 @@ TEST_P(WhatIsScaled, AfterTenFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WhatIsScaled,
-    ::testing::Values(ScaleCase{"Translucent", {{"Pic/Blended", Vec3::One()}}, 0},
+    ::testing::Values(ScaleCase{"Translucent", {{"Pic/Blended", Vec3::One()}}, 1},
+                      ScaleCase{"TranslucentAtItsOwnSize", {{"Pic/Blended", Vec3::All(2)}}, 0},
                       ScaleCase{"AtItsOwnSizeOrLarger", {{"Pic/Opaque", Vec3::All(2.5f)}}, 0},
                       ScaleCase{"AtItsOwnSize", {{"Pic/Opaque", Vec3::All(2)}}, 0},
                       ScaleCase{"SmallerBothWays", {{"Pic/Opaque", Vec3::One()}}, 1},
