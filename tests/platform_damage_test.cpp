@@ -90,6 +90,10 @@ class RandomScene {
                  if (plat::Graphic* g = s.AnyGraphic())
                      g->SetColor({s.Real(0, 1), s.Real(0, 1), s.Real(0, 1), alphas[s.Int(0, 3)]});
              }},
+            {"fade",  // the alpha alone
+             [](RandomScene& s) {
+                 if (plat::Graphic* g = s.AnyGraphic()) g->SetAlpha(s.Int(0, 1) ? 0.4f : 0.8f);
+             }},
             {"text",
              [](RandomScene& s) {
                  static constexpr std::array texts{"第1关", "提示", "", "通过上个关卡解锁", "3/5"};
@@ -350,5 +354,40 @@ TEST_F(DamagedRedraw, RedrawsOnlyAroundWhatChanged) {
     renderer->Draw();
     EXPECT_TRUE(renderer->lastFrameWhole()) << "when asked";
 }
+
+}  // namespace
+
+namespace {
+
+// The window's pixels may be gone or of another size: the next frame is drawn whole.
+class AWindowEvent : public DamagedRedraw,
+                     public ::testing::WithParamInterface<SDL_WindowEventID> {};
+
+TEST_P(AWindowEvent, HasTheNextFrameDrawnWhole) {
+    plat::Host host(engine(), plat::Host::Mode::Window);
+    Node& back = scene().AddChild("Back");
+    back.SetSize({1080, 1920});
+    back.AddComponent<plat::Image>().SetColor({0.2f, 0.3f, 0.4f, 1});
+    Node& spot = scene().AddChild("Spot");
+    spot.SetSize({50, 50});
+    plat::Image& image = spot.AddComponent<plat::Image>();
+    host.RunFrame();
+    ASSERT_TRUE(host.renderer().lastFrameWhole()) << "the first";
+    image.SetColor({1, 0, 0, 1});
+    host.RunFrame();
+    ASSERT_FALSE(host.renderer().lastFrameWhole()) << "a small change";
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(GetParam());
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    image.SetColor({0, 1, 0, 1});
+    host.RunFrame();
+    EXPECT_TRUE(host.renderer().lastFrameWhole());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AWindowEvent,
+                         ::testing::Values(SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED,
+                                           SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_SIZE_CHANGED,
+                                           SDL_WINDOWEVENT_MAXIMIZED));
 
 }  // namespace
