@@ -199,6 +199,9 @@ TEST_P(DailyPuzzleYear, EveryDayPassesTheLevelChecker) {
         redrawn += p.redraws > 0 ? 1 : 0;
         redraws += p.redraws;
     }
+    // Each redraw is another drawing the player waits for (about 0.4 s in a phone's browser):
+    // the composition keeps them rare, at most one for every two days.
+    EXPECT_LE(redraws, kDays / 2 + 1);
     RecordProperty("redrawn_days", redrawn);
     RecordProperty("redraws", redraws);
     std::printf("%s: %d days redrawn, %d redraws\n", GetParam().name, redrawn, redraws);
