@@ -7,6 +7,8 @@
 
 namespace plat {
 
+class Tween;
+
 class Object {
   public:
     Object();
@@ -22,9 +24,15 @@ class Object {
     // The live object in a slot of the given generation, or null.
     static Object* Lookup(std::uint32_t slot, std::uint32_t generation);
 
+    // How many tweens work on this object now, from the frame they are made until they
+    // end, are killed or move elsewhere. The tweens keep it.
+    int tweensWorking() const { return tweensWorking_; }
+
   private:
+    friend class Tween;
     std::uint32_t slot_;
     std::uint32_t generation_;
+    int tweensWorking_ = 0;
 };
 
 template <class T>

@@ -11,12 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine.h"
 #include "platform/font_cache.h"
 #include "platform/log.h"
 #include "platform/renderer_sdl.h"
 #include "platform/scene.h"
-#include "platform/tween.h"
 
 namespace plat {
 
@@ -295,9 +293,9 @@ bool Renderer::PrepareLabel(Label& label, const Rect& rect, DrawCall& call) {
 
 namespace {
 // Whether a tween works on the node or one above it: its scale may change every frame.
-bool InTween(const Node& node, const TweenMgr& tweens) {
+bool InTween(const Node& node) {
     for (const Node* n = &node; n; n = n->parent())
-        if (tweens.IsTweening(*n)) return true;
+        if (n->tweensWorking() > 0) return true;
     return false;
 }
 }  // namespace
@@ -311,8 +309,7 @@ Renderer::LabelTexture& Renderer::LabelTextureFor(Label& label, const LabelLook&
     LabelLook resized = look;
     resized.pixelSize = entry.look.pixelSize;
     resized.wrapWidth = entry.look.wrapWidth;
-    if (entry.label == ref && entry.texture && resized == entry.look &&
-        InTween(label.node(), engine_.tweens()))
+    if (entry.label == ref && entry.texture && resized == entry.look && InTween(label.node()))
         return entry;
     entry = LabelTexture{ref, look, nullptr, 0, 0};
     ++labelTexturesMade_;

@@ -135,6 +135,13 @@ inline bool Tween::Step(float elapsed) {
     return Goto(elapsed);
 }
 
+void Tween::Recount() {
+    const bool works = indexedKey_ != 0 && !killed_ && !completed_;
+    if (works == counted_) return;
+    counted_ = works;
+    if (Object* target = target_.get()) target->tweensWorking_ += works ? 1 : -1;
+}
+
 void Tween::SetTarget(Ref<Object> target) {
     if (mgr_) mgr_->Unindex(*this);
     target_ = target;
@@ -148,6 +155,7 @@ void Tween::Finish() {
     if (step) RunCallback(step);
     if (killed_) return;  // killed by its own step callback: no completion
     completed_ = true;
+    Recount();
     if (done) RunCallback(done);
 }
 
@@ -261,7 +269,10 @@ TweenHandle& TweenHandle::SetFailureText(const char* text) {
     return *this;
 }
 void TweenHandle::Kill() {
-    if (auto t = tween_.lock()) t->killed_ = true;
+    if (auto t = tween_.lock()) {
+        t->killed_ = true;
+        t->Recount();
+    }
 }
 
 // ---------------- TweenMgr ----------------
@@ -270,7 +281,7 @@ TweenMgr::TweenMgr() = default;
 TweenMgr::~TweenMgr() {
     // A handle's holder may keep a tween past its manager.
     for (auto* list : {&running_, &pending_})
-        for (auto& t : *list) t->mgr_ = nullptr;
+        for (auto& t : *list) Release(*t);
 }
 
 TweenHandle TweenMgr::Add(std::shared_ptr<Tween> tween) {
@@ -284,12 +295,14 @@ void TweenMgr::Index(Tween& tween) {
     if (!tween.target_.WasSet() || tween.indexedKey_ != 0) return;
     tween.indexedKey_ = tween.target_.Key();
     byTarget_[tween.indexedKey_].push_back(&tween);
+    tween.Recount();
 }
 
 void TweenMgr::Unindex(Tween& tween) {
     if (tween.indexedKey_ == 0) return;  // never indexed: a value tween
     auto it = byTarget_.find(tween.indexedKey_);
     tween.indexedKey_ = 0;
+    tween.Recount();
     if (it == byTarget_.end()) return;
     auto& tweens = it->second;
     if (auto at = std::find(tweens.begin(), tweens.end(), &tween); at != tweens.end()) {
@@ -322,6 +335,7 @@ void TweenMgr::Update(float gameDelta, float realDelta) {
         }
         if (t.target_.WasSet() && !t.target_) {  // its object is gone: stop quietly
             t.killed_ = true;
+            t.Recount();
             anyDone = true;
             continue;
         }
@@ -329,9 +343,10 @@ void TweenMgr::Update(float gameDelta, float realDelta) {
         bool reachedEnd = false;
         // A setter (or a nested part) that throws stops its tween where it is.
         if (!Engine::GuardedCall(t.failureText, t.target_,
-                                 [&] { reachedEnd = t.Step(t.elapsed_ + delta); }))
+                                 [&] { reachedEnd = t.Step(t.elapsed_ + delta); })) {
             t.killed_ = true;
-        else if (reachedEnd && !t.killed_)
+            t.Recount();
+        } else if (reachedEnd && !t.killed_)
             t.Finish();
         if (reachedEnd || t.killed_) anyDone = true;
     }
@@ -358,15 +373,9 @@ int TweenMgr::KillTweensOf(const Object& target) {
             t->killed_ = true;
             ++killed;
         }
+        t->Recount();
     }
     return killed;
-}
-
-bool TweenMgr::IsTweening(const Object& target) const {
-    const auto it = byTarget_.find(Ref<Object>(const_cast<Object*>(&target)).Key());
-    if (it == byTarget_.end()) return false;
-    return std::any_of(it->second.begin(), it->second.end(),
-                       [](const Tween* t) { return !t->killed_ && !t->completed_; });
 }
 
 // ---------------- factories ----------------

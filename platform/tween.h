@@ -63,6 +63,9 @@ class Tween {
     bool Step(float elapsed);
     // Runs the completion callbacks, unless a callback kills the tween first.
     void Finish();
+    // Tells its target whether it works on it (in a manager's index, neither killed nor
+    // completed), after any of those changed.
+    void Recount();
     bool RunCallback(const Callback& callback);
 
     float duration_;
@@ -79,6 +82,7 @@ class Tween {
     Ref<Object> target_;
     TweenMgr* mgr_ = nullptr;       // the manager it runs in, told when the target changes
     std::uint64_t indexedKey_ = 0;  // its target's key in that manager's index; 0: none
+    bool counted_ = false;          // in its target's tweensWorking()
 };
 
 // A tween between start and end values of any lerpable type, through a getter
@@ -169,9 +173,6 @@ class TweenMgr {
     // Kills every tween whose target is `target`, without completing it. Parts of a
     // sequence go with their sequence (give the sequence a target to kill it).
     int KillTweensOf(const Object& target);
-    // Whether a tween works on `target` now or from the next update (parts of a
-    // sequence included). Costs as much as that target's tweens.
-    bool IsTweening(const Object& target) const;
     std::size_t RunningCount() const { return running_.size() + pending_.size(); }
 
   private:

@@ -180,6 +180,26 @@ TEST_F(DrawCost, ALabelATweenScalesIsStretchedAndDrawnAgainOnceAtTheEnd) {
     EXPECT_EQ(renderer->labelTexturesMade() - before, 2);
 }
 
+// A killed tween no longer works on the label, even before the manager lets it go: the
+// label is drawn at its size at once, as without a tween.
+TEST_F(DrawCost, ALabelIsDrawnAgainAtOnceWhenItsTweenIsKilled) {
+    Node& dialog = scene().AddChild("Dialog");
+    dialog.SetSize({600, 400});
+    Node& text = dialog.AddChild("Text");
+    text.SetSize({500, 100});
+    text.AddComponent<plat::Text>().SetText("恭喜过关");
+    auto renderer = plat::Renderer::Offscreen(engine());
+    renderer->Draw();
+    const int before = renderer->labelTexturesMade();
+    plat::TweenHandle pop = plat::tween::Scale(dialog, Vec3::All(1.5f), 0.3f);
+    Frames(5);
+    renderer->Draw();
+    EXPECT_EQ(renderer->labelTexturesMade() - before, 0) << "stretched while it runs";
+    pop.Kill();
+    renderer->Draw();
+    EXPECT_EQ(renderer->labelTexturesMade() - before, 1);
+}
+
 // A window half the design size: pictures are shown at half theirs.
 class WindowPictures : public testsupport::EngineTest {
   protected:

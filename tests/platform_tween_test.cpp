@@ -487,4 +487,93 @@ TEST_F(Tweens, TweenOfDestroyedTargetStopsQuietly) {
     EXPECT_EQ(engine().tweens().RunningCount(), 0u);
 }
 
+// The renderer asks a node, not the manager, whether a tween works on it: the count
+// must say so from the tween's start until it is over, killed or moved elsewhere.
+TEST_F(Tweens, ATargetCountsTheTweensWorkingOnIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Node& node, Node& other)> act;
+        int onNode, onOther;
+    };
+    float value = 0;
+    auto floatOn = [&](Node& target) {
+        return tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 1.0f)
+            .SetTarget(plat::Ref<plat::Object>(target));
+    };
+    const Case cases[] = {
+        {"made this frame", [](Node& n, Node&) { tween::LocalMoveX(n, 10, 1.0f); }, 1, 0},
+        {"running",
+         [this](Node& n, Node&) {
+             tween::LocalMoveX(n, 10, 1.0f);
+             tween::Scale(n, Vec3::All(2), 1.0f);
+             Frames(2);
+         },
+         2, 0},
+        {"killed, before the manager lets it go",
+         [](Node& n, Node&) { tween::LocalMoveX(n, 10, 1.0f).Kill(); }, 0, 0},
+        {"killed while running, before the manager lets it go",
+         [this](Node& n, Node&) {
+             TweenHandle move = tween::LocalMoveX(n, 10, 1.0f);
+             Frames(2);
+             move.Kill();
+         },
+         0, 0},
+        {"killed by target",
+         [this](Node& n, Node&) {
+             tween::LocalMoveX(n, 10, 1.0f);
+             Frames(1);
+             tween::Scale(n, Vec3::All(2), 1.0f);
+             tween::KillTweensOf(n);
+         },
+         0, 0},
+        {"over", [this](Node& n, Node&) { RunToEnd(tween::LocalMoveX(n, 10, 0.05f)); }, 0, 0},
+        {"moved to another target",
+         [&](Node& n, Node& o) {
+             TweenHandle t = floatOn(n);
+             Frames(1);
+             t.SetTarget(plat::Ref<plat::Object>(o));
+         },
+         0, 1},
+        {"a setter that throws",
+         [this](Node& n, Node&) {
+             plat::LogCapture log;
+             tween::Float([] { return 0.0f; }, [](float) { throw std::runtime_error("bad"); }, 1,
+                          1.0f)
+                 .SetTarget(plat::Ref<plat::Object>(n));
+             Frames(1);
+         },
+         0, 0},
+        {"a sequence's part, once the sequence runs",
+         [this](Node& n, Node&) {
+             TweenHandle sequence;
+             tween::NewSequence(sequence)->Append(tween::Scale(n, Vec3::All(2), 1.0f));
+             Frames(1);
+         },
+         0, 0},
+        {"a sequence on the node",
+         [this](Node& n, Node&) {
+             TweenHandle sequence;
+             tween::NewSequence(sequence)->AppendInterval(1.0f);
+             sequence.SetTarget(plat::Ref<plat::Object>(n));
+             Frames(1);
+         },
+         1, 0},
+        {"not on the node: its picture's fade",
+         [](Node& n, Node&) { tween::Fade(n.AddComponent<plat::Image>(), 0, 1.0f); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node& node = scene().AddChild("N");
+        Node& other = scene().AddChild("Other");
+        c.act(node, other);
+        EXPECT_EQ(node.tweensWorking(), c.onNode);
+        EXPECT_EQ(other.tweensWorking(), c.onOther);
+        tween::KillTweensOf(node);
+        tween::KillTweensOf(other);
+        Frames(1);
+        node.DestroyImmediate();
+        other.DestroyImmediate();
+    }
+}
+
 }  // namespace
