@@ -42,7 +42,8 @@ void BM_TweenUpdate(benchmark::State& state) {
             plat::tween::LocalMove(node, {100, 200, 0}, kForever).SetEase(plat::Ease::OutExpo);
         } else {
             float* v = &values[i];
-            plat::tween::Float([v] { return *v; }, [v](float x) { *v = x; }, 1, kForever);
+            plat::tween::Float(
+                engine.tweens(), [v] { return *v; }, [v](float x) { *v = x; }, 1, kForever);
         }
     }
     engine.tweens().Update(0, 0);  // start them all

@@ -60,9 +60,10 @@ void BM_OursTweenStep(benchmark::State& state) {
                 .SetEase(plat::Ease::OutExpo);
         } else if (kind == kValueBySetter) {
             float* v = &values[i];
-            plat::tween::Float([v] { return *v; }, [v](float x) { *v = x; }, 1, kForeverSeconds);
+            plat::tween::Float(
+                engine.tweens(), [v] { return *v; }, [v](float x) { *v = x; }, 1, kForeverSeconds);
         } else {
-            plat::tween::Float(values[i], 1, kForeverSeconds);
+            plat::tween::Float(engine.tweens(), values[i], 1, kForeverSeconds);
         }
     }
     engine.tweens().Update(0, 0);  // start them all

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/scene.h"
+#include "platform/scene_tree.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 
@@ -22,7 +24,7 @@ void StartDelayedCall(float duration, std::function<void()> call, bool realTime)
     auto record = std::make_shared<PendingCall>();
     record->call = std::move(call);
     // The timer lives in the record, which the step callback keeps alive.
-    plat::tween::Float(record->timer, 1.0f, duration)
+    plat::tween::Float(plat::Engine::Get().tweens(), record->timer, 1.0f, duration)
         .SetRealTime(realTime)
         // A failing callback is logged by the tween manager and goes no further.
         .SetFailureText("SomeUtils/WaitTimeCall()/ 延时回调出错：")
@@ -56,7 +58,7 @@ void FlyTo(plat::Graphic& graphic) {
     const plat::Color colour = graphic.color();
     graphic.SetAlpha(0);
     plat::TweenHandle handle;
-    plat::tween::NewSequence(handle)
+    plat::tween::NewSequence(node.tree().tweens(), handle)
         ->Append(plat::tween::MoveY(node, y0 + 50, 0.5f))
         .Join(plat::tween::Color(graphic, colour.WithAlpha(1), 0.5f))
         .AppendInterval(1.0f)
@@ -71,7 +73,7 @@ void CutFlyTo(plat::Graphic& graphic, SomeCallBack callBack) {
     graphic.SetAlpha(1);
     const float delay = plat::Random::Range(0.06f, 0.2f);
     plat::TweenHandle handle;
-    plat::tween::NewSequence(handle)
+    plat::tween::NewSequence(node.tree().tweens(), handle)
         ->AppendInterval(delay)
         .Append(plat::tween::MoveY(node, y0 + 100, 0.5f))
         .Join(plat::tween::Color(graphic, colour.WithAlpha(0), 2.0f));
@@ -86,7 +88,7 @@ void ShowSkill(plat::Graphic& graphic, SomeCallBack callBack) {
     const plat::Color colour = graphic.color();
     graphic.SetAlpha(1);
     plat::TweenHandle handle;
-    plat::tween::NewSequence(handle)
+    plat::tween::NewSequence(node.tree().tweens(), handle)
         ->Append(plat::tween::MoveY(node, y0 + 100, 4.5f))
         .Join(plat::tween::Color(graphic, colour.WithAlpha(0.6f), 4.5f));
     plat::Ref<plat::Graphic> target(graphic);

@@ -12,6 +12,7 @@
 #include "game/pass_lvl_dlg.h"
 #include "game/start_panel.h"
 #include "platform/log.h"
+#include "platform/scene_tree.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "ui/ui_mgr.h"
@@ -57,7 +58,8 @@ void EndingPanel::Sway() {
         n->SetLocalScale(plat::Vec3::All(1 + 0.04f * wave));
     };
     const plat::Ref<EndingPanel> self(this);
-    plat::tween::Float([] { return 0.0f; }, swing, 1, SWAY_SECONDS)
+    plat::tween::Float(
+        tree().tweens(), [] { return 0.0f; }, swing, 1, SWAY_SECONDS)
         .SetEase(plat::Ease::Linear)
         .SetRealTime(true)
         .SetTarget(plat::Ref<plat::Object>(*celebration))

@@ -7,6 +7,7 @@
 #include "game/game_sound.h"
 #include "game/level_bests.h"
 #include "game/level_panel.h"
+#include "platform/scene_tree.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "ui/ui_mgr.h"
@@ -95,7 +96,8 @@ void PassLvlDlg::ShowStars(int stars) {
                 star->SetLocalScale(plat::Vec3::All(PopScale((t - 0.25f * i) / 0.45f)));
     };
     if (!earned.empty())
-        plat::tween::Float([] { return 0.0f; }, step, 1, STARS_SECONDS)
+        plat::tween::Float(
+            tree().tweens(), [] { return 0.0f; }, step, 1, STARS_SECONDS)
             .SetEase(plat::Ease::Linear)
             .SetRealTime(true)
             .SetTarget(plat::Ref<plat::Object>(*earned.front()));

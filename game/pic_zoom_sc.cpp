@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/scene_tree.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "ui/ui_mgr.h"
@@ -159,7 +160,8 @@ void PicZoomSc::ShowMiss(plat::Node& copyNode, plat::Vec2 at) {
                     self->Place(copy, piece);
                 }
     };
-    plat::tween::Float([] { return 0.0f; }, step, 1, MISS_MARK_TIME)
+    plat::tween::Float(
+        tree().tweens(), [] { return 0.0f; }, step, 1, MISS_MARK_TIME)
         .SetEase(plat::Ease::Linear)
         .SetTarget(plat::Ref<plat::Object>(mark))
         .OnComplete([markRef] {

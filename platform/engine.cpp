@@ -18,20 +18,16 @@ Engine* g_engine = nullptr;
 }  // namespace
 
 Engine::Engine(std::string resourceRoot, bool manualClock)
-    : sceneRoot_(std::make_unique<Node>("<scene>")),
-      keptRoot_(std::make_unique<Node>("<kept>")),
-      tweens_(std::make_unique<TweenMgr>()),
-      input_(std::make_unique<Input>(*this)),
+    : tweens_(std::make_unique<TweenMgr>()),
+      input_(std::make_unique<Input>(tree_)),
       resources_(std::make_unique<Resources>(std::move(resourceRoot))),
       pools_(std::make_unique<PoolRegistry>()) {
     if (g_engine) throw std::logic_error("only one engine may exist at a time");
     context_ = std::make_unique<Context>();
     g_engine = this;
+    tree_.SetSystems(
+        {this, input_.get(), tweens_.get(), resources_.get(), pools_.get(), context_.get()});
     RegisterPlatformComponents();
-    for (Node* root : {sceneRoot_.get(), keptRoot_.get()}) {
-        root->isRoot_ = true;
-        root->activeInHierarchy_ = true;
-    }
     Time::UseManualClock(manualClock);
     Time::Reset();
 }
@@ -40,8 +36,7 @@ Engine::~Engine() {
     // Tear down quietly: components get no callbacks while the engine goes away.
     g_engine = nullptr;
     tweens_.reset();
-    sceneRoot_.reset();
-    keptRoot_.reset();
+    tree_.Close();
     context_.reset();  // the singletons hold handles into the scene, never the reverse
 }
 
@@ -65,8 +60,8 @@ Node* FindDepthFirst(const Node& from, std::string_view name) {
 }  // namespace
 
 Node* Engine::FindNode(std::string_view name) const {
-    if (Node* n = FindDepthFirst(*sceneRoot_, name)) return n;
-    return FindDepthFirst(*keptRoot_, name);
+    if (Node* n = FindDepthFirst(tree_.sceneRoot(), name)) return n;
+    return FindDepthFirst(tree_.keptRoot(), name);
 }
 
 Node* Engine::FindByPath(std::string_view path) const {
@@ -85,8 +80,8 @@ Node* Engine::FindByPath(std::string_view path) const {
             if (c->name() == segment && wanted-- == 0) return c;
         return nullptr;
     };
-    std::vector<Node*> candidates = sceneRoot_->Children();
-    for (Node* k : keptRoot_->Children()) candidates.push_back(k);
+    std::vector<Node*> candidates = tree_.sceneRoot().Children();
+    for (Node* k : tree_.keptRoot().Children()) candidates.push_back(k);
     Node* current = nullptr;
     while (!path.empty()) {
         const std::size_t slash = path.find('/');
@@ -99,9 +94,10 @@ Node* Engine::FindByPath(std::string_view path) const {
 }
 
 void Engine::KeepAcrossScenes(Node& node) {
+    // The roots are the only nodes without a parent.
     Node* top = &node;
-    while (top->parent() && !top->parent()->isRoot_) top = top->parent();
-    if (top->parent() != keptRoot_.get()) top->SetParent(*keptRoot_, true);
+    while (top->parent() && top->parent()->parent()) top = top->parent();
+    if (top->parent() != &keptRoot()) top->SetParent(keptRoot(), true);
 }
 
 bool Engine::LoadScene(const std::string& resourcePath) {
@@ -132,21 +128,22 @@ void Engine::ReplaceScene(const Prefab& prefab) {
     // Round after round: a teardown callback may add top nodes, which leave as well.
     // What a callback keeps is under keptRoot by then and is passed over.
     constexpr int kMaxRounds = 100;
-    for (int round = 0; sceneRoot_->childCount() > 0; ++round) {
+    Node& sceneRoot = tree_.sceneRoot();
+    for (int round = 0; sceneRoot.childCount() > 0; ++round) {
         if (round == kMaxRounds) {
             Log::Error("engine: leaving scene " + sceneName_ + ": its teardown keeps adding " +
-                       "nodes; " + std::to_string(sceneRoot_->childCount()) + " stay");
+                       "nodes; " + std::to_string(sceneRoot.childCount()) + " stay");
             break;
         }
         // Handles: a node's destruction may destroy a later one.
         std::vector<Ref<Node>> leaving;
-        for (Node* n : sceneRoot_->Children()) leaving.emplace_back(n);
+        for (Node* n : sceneRoot.Children()) leaving.emplace_back(n);
         for (const auto& ref : leaving)
-            if (Node* n = ref.get(); n && n->parent() == sceneRoot_.get()) DestroyNodeNow(*n);
+            if (Node* n = ref.get(); n && n->parent() == &sceneRoot) SceneTree::DestroyNodeNow(*n);
     }
     const std::string left = sceneName_;
     sceneName_ = prefab.path;
-    resources_->InstantiateChildren(prefab, *sceneRoot_);
+    resources_->InstantiateChildren(prefab, sceneRoot);
     sceneChanged.Invoke(left, sceneName_);
 }
 
@@ -171,32 +168,10 @@ void Engine::Step(double realDeltaSeconds) {
                          [&service](const PreFrameService& s) { return s.id == service.id; });
         if (!removed) GuardedCall("pre-frame service failed: ", nullptr, service.run);
     }
-    RunFrameCalls();
+    tree_.RunFrameCalls();
     RunRoutines();
     tweens_->Update(Time::deltaTime(), Time::unscaledDeltaTime());
-    FlushDestroyQueue();
-}
-
-void Engine::RunFrameCalls() {
-    // Drop what is no longer live, then call a snapshot: callbacks may enable,
-    // disable or destroy anything.
-    std::erase_if(liveComponents_, [](const Ref<Component>& ref) {
-        Component* c = ref.get();
-        if (c && !c->live_) c->inLiveList_ = false;
-        return !c || !c->live_;
-    });
-    const std::vector<Ref<Component>> snapshot = liveComponents_;
-    for (const auto& ref : snapshot) {
-        Component* c = ref.get();
-        if (c && c->live_ && !c->started_) {
-            c->started_ = true;
-            GuardedCall("OnFirstFrame failed: ", c, [c] { c->OnFirstFrame(); });
-        }
-    }
-    for (const auto& ref : snapshot) {
-        Component* c = ref.get();
-        if (c && c->live_ && c->started_) GuardedCall("OnFrame failed: ", c, [c] { c->OnFrame(); });
-    }
+    tree_.FlushDestroyQueue();
 }
 
 void Engine::StartEverySecond(Component& owner, std::function<void()> call) {
@@ -238,10 +213,7 @@ void Engine::RunRoutines() {
 
 double Engine::NextWorkTime() const {
     const double now = Time::realtimeSinceStartup();
-    if (tweens_->RunningCount() > 0 || !destroyQueue_.empty()) return now;
-    for (const auto& ref : liveComponents_)
-        if (const Component* c = ref.get(); c && c->live_ && (!c->started_ || c->TakesFrameCalls()))
-            return now;
+    if (tweens_->RunningCount() > 0 || tree_.HasFrameWork()) return now;
     double next = std::numeric_limits<double>::infinity();
     for (const auto& r : routines_) {
         if (!r.owner) continue;
@@ -253,118 +225,11 @@ double Engine::NextWorkTime() const {
 
 void Engine::NotifyPause(bool paused) {
     paused_ = paused;
-    const std::vector<Ref<Component>> snapshot = liveComponents_;
-    for (const auto& ref : snapshot)
-        if (Component* c = ref.get(); c && c->live_)
-            GuardedCall("OnAppPause failed: ", c, [c, paused] { c->OnAppPause(paused); });
+    tree_.NotifyPause(paused);
 }
 
 void Engine::NotifyQuit() {
-    const std::vector<Ref<Component>> snapshot = liveComponents_;
-    for (const auto& ref : snapshot)
-        if (Component* c = ref.get(); c && c->live_)
-            GuardedCall("OnAppQuit failed: ", c, [c] { c->OnAppQuit(); });
-}
-
-// Creation and enabling run inside the call that caused them (SetActive, AddComponent,
-// an instantiation, which catches and reports them itself): what they throw reaches
-// that caller, and if it does not catch, the engine's guard around the callback that
-// made the call.
-void Engine::SyncComponent(Component& component) {
-    const Ref<Component> ref(component);
-    Node& node = *component.node_;
-    if (node.dying_) return;
-    if (!component.created_ && node.activeInHierarchy_) {
-        component.created_ = true;
-        component.OnCreated();
-        if (!ref || node.dying_) return;
-    }
-    const bool want = component.created_ && component.enabled_ && node.activeInHierarchy_;
-    if (want == component.live_) return;
-    component.live_ = want;
-    DrawnState::Changed();
-    if (want) {
-        if (!component.inLiveList_) {
-            component.inLiveList_ = true;
-            liveComponents_.push_back(ref);
-        }
-        component.OnEnabled();
-    } else {
-        component.OnDisabled();
-    }
-}
-
-void Engine::SyncSubtree(Node& node) {
-    std::vector<Ref<Component>> components;
-    node.CollectSubtreeComponents(components);
-    for (const auto& ref : components)
-        if (Component* c = ref.get()) SyncComponent(*c);
-}
-
-void Engine::QueueDestroy(Object& object) {
-    destroyQueue_.emplace_back(&object);
-}
-
-void Engine::MarkDying(Node& node) {
-    node.WalkSubtree([](Node& n) {
-        n.dying_ = true;
-        return true;
-    });
-}
-
-// A destruction always completes: what its callbacks throw is logged, never half-done.
-void Engine::DestroyNodeNow(Node& node) {
-    if (node.isRoot_ || node.dying_) return;
-    const Ref<Node> ref(node);
-    MarkDying(node);
-    std::vector<Ref<Component>> components;
-    node.CollectSubtreeComponents(components);
-    for (const auto& c : components)
-        if (Component* comp = c.get(); comp && comp->live_ && comp->node_->dying_) {
-            comp->live_ = false;
-            GuardedCall("OnDisabled failed: ", comp, [comp] { comp->OnDisabled(); });
-        }
-    for (const auto& c : components)
-        if (Component* comp = c.get(); comp && comp->created_ && comp->node_->dying_) {
-            comp->created_ = false;
-            GuardedCall("OnDestroyed failed: ", comp, [comp] { comp->OnDestroyed(); });
-        }
-    // Whatever a callback moved out of the tree meanwhile lives on.
-    if (!ref || !node.dying_) return;
-    std::unique_ptr<Node> owned = node.DetachFromParent();
-    owned.reset();
-}
-
-void Engine::DestroyComponentNow(Component& component) {
-    const Ref<Component> ref(component);
-    if (component.live_) {
-        component.live_ = false;
-        GuardedCall("OnDisabled failed: ", &component, [&] { component.OnDisabled(); });
-    }
-    if (ref && component.created_) {
-        component.created_ = false;
-        GuardedCall("OnDestroyed failed: ", &component, [&] { component.OnDestroyed(); });
-    }
-    if (!ref) return;
-    DrawnState::Changed();
-    auto& list = component.node_->components_;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const auto& c) { return c.get() == &component; });
-    if (it != list.end()) list.erase(it);
-}
-
-void Engine::FlushDestroyQueue() {
-    while (!destroyQueue_.empty()) {
-        const std::vector<Ref<Object>> queue = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (const auto& ref : queue) {
-            Object* o = ref.get();
-            if (auto* n = dynamic_cast<Node*>(o))
-                DestroyNodeNow(*n);
-            else if (auto* c = dynamic_cast<Component*>(o))
-                DestroyComponentNow(*c);
-        }
-    }
+    tree_.NotifyQuit();
 }
 
 }  // namespace plat

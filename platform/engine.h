@@ -14,6 +14,7 @@
 #include "platform/event.h"
 #include "platform/guarded_call.h"
 #include "platform/scene.h"
+#include "platform/scene_tree.h"
 
 namespace plat {
 
@@ -34,10 +35,12 @@ class Engine {
     static Engine& Get();
     static bool Exists();
 
+    // The nodes; every node in it reaches the engine's systems through it.
+    SceneTree& tree() { return tree_; }
     // Top-level nodes of the active scene hang under sceneRoot(); nodes kept
     // across scene changes hang under keptRoot(). Both are always active.
-    Node& sceneRoot() { return *sceneRoot_; }
-    Node& keptRoot() { return *keptRoot_; }
+    Node& sceneRoot() { return tree_.sceneRoot(); }
+    Node& keptRoot() { return tree_.keptRoot(); }
     const std::string& sceneName() const { return sceneName_; }
     // A node of the scene (kept ones included) by its name, depth-first.
     Node* FindNode(std::string_view name) const;
@@ -108,13 +111,6 @@ class Engine {
     Resources& resources() { return *resources_; }
     PoolRegistry& pools() { return *pools_; }
 
-    // --- used by nodes and components ---
-    void SyncComponent(Component& component);
-    void SyncSubtree(Node& node);
-    void QueueDestroy(Object& object);
-    void DestroyNodeNow(Node& node);
-    void DestroyComponentNow(Component& component);
-
   private:
     struct Routine {
         Ref<Component> owner;
@@ -124,19 +120,12 @@ class Engine {
     };
     // Tears the scene down and builds the prefab's in its place.
     void ReplaceScene(const Prefab& prefab);
-    void RunFrameCalls();
     void RunRoutines();
-    void FlushDestroyQueue();
-    // Nothing may enable a node of a tree whose destruction is under way.
-    static void MarkDying(Node& node);
 
-    std::unique_ptr<Node> sceneRoot_;
-    std::unique_ptr<Node> keptRoot_;
+    SceneTree tree_;
     std::string sceneName_;
     bool loadingScene_ = false;
     std::deque<std::shared_ptr<const Prefab>> pendingScenes_;  // loads asked for during one
-    std::vector<Ref<Component>> liveComponents_;
-    std::vector<Ref<Object>> destroyQueue_;
     struct PreFrameService {
         std::size_t id;
         std::function<void()> run;

@@ -107,7 +107,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void spotdiff_page_hidden() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* spotdiff_node(const char* path) {
     static std::string answer;
     answer.clear();
-    const plat::Node* node = plat::Engine::Get().FindByPath(path);
+    if (!plat::pageHost) return "";
+    const plat::Node* node = plat::pageHost->engine().FindByPath(path);
     if (!node || !node->activeInHierarchy()) return "";
     const plat::Vec2 centre = node->WorldRect().Center();
     nlohmann::json found = {{"x", centre.x}, {"y", centre.y}};

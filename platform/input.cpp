@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/guarded_call.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
@@ -107,8 +107,8 @@ nlohmann::json BackKeyBtn::Settings() const {
 
 Node* Input::HitTest(Vec2 position) const {
     Node* hit = nullptr;
-    Visit(engine_.sceneRoot(), position, hit);
-    Visit(engine_.keptRoot(), position, hit);
+    Visit(tree_.sceneRoot(), position, hit);
+    Visit(tree_.keptRoot(), position, hit);
     return hit;
 }
 
@@ -144,7 +144,7 @@ void Input::PointerMove(Vec2 position) {
         s->ScrollBy(position - lastPosition_);
     } else if (GestureReceiver* g = AsGesture(gesture_)) {
         const Vec2 delta = position - lastPosition_;
-        Engine::GuardedCall("OnDrag failed: ", gesture_.get(), [g, delta] { g->OnDrag(delta); });
+        GuardedCall("OnDrag failed: ", gesture_.get(), [g, delta] { g->OnDrag(delta); });
     }
     lastPosition_ = position;
 }
@@ -164,8 +164,7 @@ void Input::PointerUp(Vec2 position) {
         if (EnabledReceiver(handler->component(i))) receivers.emplace_back(handler->component(i));
     for (const auto& ref : receivers)
         if (Component* c = ref.get(); c && c->isActiveAndEnabled())
-            Engine::GuardedCall("OnTap failed: ", c,
-                                [c] { dynamic_cast<TapReceiver*>(c)->OnTap(); });
+            GuardedCall("OnTap failed: ", c, [c] { dynamic_cast<TapReceiver*>(c)->OnTap(); });
 }
 
 bool Input::PassesDoubleTap(Node* hit, Vec2 position) {
@@ -179,7 +178,7 @@ bool Input::PassesDoubleTap(Node* hit, Vec2 position) {
     Component* c = GestureReceiverAbove(hit);
     if (!c) return true;
     bool taken = false;
-    Engine::GuardedCall("OnDoubleTap failed: ", c, [c, position, &taken] {
+    GuardedCall("OnDoubleTap failed: ", c, [c, position, &taken] {
         taken = dynamic_cast<GestureReceiver*>(c)->OnDoubleTap(position);
     });
     return !taken;
@@ -215,7 +214,7 @@ void Input::PinchStep() {
     pinchSpan_ = span;
     GestureReceiver* g = AsGesture(gesture_);
     if (!g) return;
-    Engine::GuardedCall("OnZoom failed: ", gesture_.get(), [g, middle, moved, factor] {
+    GuardedCall("OnZoom failed: ", gesture_.get(), [g, middle, moved, factor] {
         g->OnDrag(moved);
         if (factor != 1) g->OnZoom(middle, factor);
     });
@@ -225,14 +224,14 @@ void Input::Zoom(Vec2 at, float factor) {
     if (!std::isfinite(factor) || factor <= 0) return;
     Component* c = GestureReceiverAbove(HitTest(at));
     if (!c) return;
-    Engine::GuardedCall("OnZoom failed: ", c,
-                        [c, at, factor] { dynamic_cast<GestureReceiver*>(c)->OnZoom(at, factor); });
+    GuardedCall("OnZoom failed: ", c,
+                [c, at, factor] { dynamic_cast<GestureReceiver*>(c)->OnZoom(at, factor); });
 }
 
 void Input::Back() {
     std::vector<Ref<Component>> receivers;
-    CollectBackReceivers(engine_.sceneRoot(), receivers);
-    CollectBackReceivers(engine_.keptRoot(), receivers);
+    CollectBackReceivers(tree_.sceneRoot(), receivers);
+    CollectBackReceivers(tree_.keptRoot(), receivers);
     for (auto it = receivers.rbegin(); it != receivers.rend(); ++it) {
         Component* c = it->get();
         if (!c) continue;
@@ -240,8 +239,7 @@ void Input::Back() {
         if (rect.width <= 0 || rect.height <= 0) continue;  // shrunk away: not visible
         const Node* hit = HitTest(rect.Center());
         if (hit && hit != &c->node() && !hit->IsDescendantOf(c->node())) continue;  // covered
-        Engine::GuardedCall("OnBack failed: ", c,
-                            [c] { dynamic_cast<BackReceiver*>(c)->OnBack(); });
+        GuardedCall("OnBack failed: ", c, [c] { dynamic_cast<BackReceiver*>(c)->OnBack(); });
         return;
     }
 }

@@ -12,10 +12,10 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/scene_tree.h"
 
 namespace plat {
 
-class Engine;
 class Node;
 class ScrollView;
 class TapReceiver;
@@ -65,7 +65,7 @@ class Input {
     // A second tap this soon after the first and this near it makes a double tap.
     static constexpr double kDoubleTapSeconds = 0.3;
     static constexpr float kDoubleTapReach = 60.0f;
-    explicit Input(Engine& engine) : engine_(engine) {}
+    explicit Input(SceneTree& tree) : tree_(tree) {}
 
     void PointerDown(Vec2 position);
     void PointerMove(Vec2 position);
@@ -91,17 +91,16 @@ class Input {
     // Where the tap being handled was released.
     Vec2 tapPosition() const { return lastPosition_; }
 
-    // The node of the button just pressed.
-    Node* currentSelection() const { return selection_.get(); }
-    void SetCurrentSelection(Node* node) { selection_ = Ref<Node>(node); }
+    // The node of the button just pressed (kept by the tree, where the button sets it).
+    Node* currentSelection() const { return tree_.currentSelection(); }
+    void SetCurrentSelection(Node* node) { tree_.SetCurrentSelection(node); }
 
   private:
     void PinchStep();
     // False when a gesture receiver took the tap as the second of a double tap.
     bool PassesDoubleTap(Node* hit, Vec2 position);
 
-    Engine& engine_;
-    Ref<Node> selection_;
+    SceneTree& tree_;
     Ref<Node> pressed_;
     Ref<ScrollView> scroll_;
     Ref<Component> gesture_;

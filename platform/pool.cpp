@@ -1,8 +1,8 @@
 #include "platform/pool.h"
 
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/scene_tree.h"
 
 namespace plat {
 
@@ -27,13 +27,14 @@ Node* ObjectPool::Spawn(const std::string& itemName, Node& parent) {
         Log::Error("pool " + poolName_ + ": no item named " + itemName);
         return nullptr;
     }
-    auto prefab = Engine::Get().resources().LoadPrefab(it->second);
+    Resources& resources = tree().resources();
+    auto prefab = resources.LoadPrefab(it->second);
     if (!prefab) return nullptr;
     // Named and activated before it is attached, so its creation sees the item as spawned.
-    nlohmann::json tree = prefab->tree;
-    tree["name"] = itemName;
-    tree["active"] = true;
-    return Engine::Get().resources().Instantiate(Prefab{prefab->path, std::move(tree)}, parent);
+    nlohmann::json item = prefab->tree;
+    item["name"] = itemName;
+    item["active"] = true;
+    return resources.Instantiate(Prefab{prefab->path, std::move(item)}, parent);
 }
 
 void ObjectPool::Despawn(Node& item) {
@@ -53,10 +54,10 @@ std::size_t ObjectPool::FreeCount(const std::string& itemName) const {
 }
 
 void ObjectPool::OnCreated() {
-    Engine::Get().pools().Register(*this);
+    tree().pools().Register(*this);
 }
 void ObjectPool::OnDestroyed() {
-    Engine::Get().pools().Unregister(*this);
+    tree().pools().Unregister(*this);
 }
 
 void ObjectPool::Configure(const nlohmann::json& s) {

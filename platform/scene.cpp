@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/engine.h"
+#include "platform/scene_tree.h"
 
 namespace plat {
 
@@ -11,21 +11,25 @@ namespace plat {
 
 Component::~Component() = default;
 
+SceneTree& Component::tree() const {
+    return node_->tree();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     // One that is not on a node yet follows its flag once it is added.
-    if (node_ && Engine::Exists()) Engine::Get().SyncComponent(*this);
+    if (node_ && node_->tree_) node_->tree_->SyncComponent(*this);
 }
 
 void Component::Destroy() {
     if (destroyQueued_) return;
+    tree().QueueDestroy(*this);
     destroyQueued_ = true;
-    Engine::Get().QueueDestroy(*this);
 }
 
 void Component::DestroyImmediate() {
-    Engine::Get().DestroyComponentNow(*this);
+    SceneTree::DestroyComponentNow(*this);
 }
 
 // ---------------- Node ----------------
@@ -114,9 +118,10 @@ Node& Node::Adopt(std::unique_ptr<Node> child) {
     added.indexInParent_ = children_.size();
     children_.push_back(std::move(child));
     added.MarkWorldDirty();
-    if (added.dying_ != dying_)
-        added.WalkSubtree([dying = dying_](Node& n) {
+    if (added.dying_ != dying_ || added.tree_ != tree_)
+        added.WalkSubtree([dying = dying_, tree = tree_](Node& n) {
             n.dying_ = dying;
+            n.tree_ = tree;
             return true;
         });
     return added;
@@ -146,7 +151,7 @@ Node& Node::SetParent(Node& newParent, bool keepWorld) {
     RefreshActiveInHierarchy();
     // Out of a dying tree, its components follow their new place again.
     const bool changed = was != activeInHierarchy_ || wasDying != dying_;
-    if (changed && Engine::Exists()) Engine::Get().SyncSubtree(*this);
+    if (changed && tree_) tree_->SyncSubtree(*this);
     return *this;
 }
 
@@ -174,7 +179,7 @@ Node& Node::AddChild(std::string name) {
 Node& Node::AttachChild(std::unique_ptr<Node> child) {
     Node& added = Adopt(std::move(child));
     added.RefreshActiveInHierarchy();
-    if (added.activeInHierarchy_ && Engine::Exists()) Engine::Get().SyncSubtree(added);
+    if (added.activeInHierarchy_ && tree_) tree_->SyncSubtree(added);
     return added;
 }
 
@@ -182,6 +187,11 @@ bool Node::IsDescendantOf(const Node& ancestor) const {
     for (const Node* p = parent_; p; p = p->parent_)
         if (p == &ancestor) return true;
     return false;
+}
+
+SceneTree& Node::tree() const {
+    if (!tree_) throw std::logic_error("node " + name_ + " is in no scene tree");
+    return *tree_;
 }
 
 std::string Node::Path() const {
@@ -201,7 +211,7 @@ Node& Node::SetActive(bool active) {
     DrawnState::Changed();
     const bool was = activeInHierarchy_;
     RefreshActiveInHierarchy();
-    if (was != activeInHierarchy_ && Engine::Exists()) Engine::Get().SyncSubtree(*this);
+    if (was != activeInHierarchy_ && tree_) tree_->SyncSubtree(*this);
     return *this;
 }
 
@@ -270,7 +280,7 @@ Component& Node::AddComponent(std::unique_ptr<Component> component) {
     Component& added = *component;
     component->node_ = this;
     components_.push_back(std::move(component));
-    if (Engine::Exists()) Engine::Get().SyncComponent(added);
+    if (tree_) tree_->SyncComponent(added);
     return added;
 }
 
@@ -289,13 +299,12 @@ void Node::CollectSubtreeComponents(std::vector<Ref<Component>>& out) const {
 
 void Node::Destroy() {
     if (destroyQueued_ || isRoot_) return;
+    tree().QueueDestroy(*this);
     destroyQueued_ = true;
-    Engine::Get().QueueDestroy(*this);
 }
 
 void Node::DestroyImmediate() {
-    if (isRoot_) return;
-    Engine::Get().DestroyNodeNow(*this);
+    SceneTree::DestroyNodeNow(*this);
 }
 
 }  // namespace plat

@@ -14,7 +14,7 @@
 namespace plat {
 
 class Node;
-class Engine;
+class SceneTree;
 
 // Counts changes to what the scene draws: placement, size, activity, order, what is
 // attached, a graphic's look. The window loop draws a frame only after it moved.
@@ -46,6 +46,8 @@ class Component : public Object {
     ~Component() override;
 
     Node& node() const { return *node_; }
+    // Its node's tree, and through it the engine's systems; throws when the node is in none.
+    SceneTree& tree() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, on a node that is active in the hierarchy, and its creation has run.
@@ -74,7 +76,7 @@ class Component : public Object {
 
   private:
     friend class Node;
-    friend class Engine;
+    friend class SceneTree;
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
@@ -125,6 +127,10 @@ class Node final : public Object {
     bool IsDescendantOf(const Node& ancestor) const;
     // The node's path from the scene root, "Canvas/UINormal/StartPanel".
     std::string Path() const;
+    // The tree it hangs in, and through it the engine's systems. A tree built apart
+    // (from a resource, before it is attached) is in none: tree() throws there.
+    SceneTree& tree() const;
+    bool inTree() const { return tree_ != nullptr; }
 
     // --- activity ---
     bool activeSelf() const { return activeSelf_; }
@@ -206,7 +212,7 @@ class Node final : public Object {
 
   private:
     friend class Component;
-    friend class Engine;
+    friend class SceneTree;
 
     // This node and every descendant, depth-first, parents first, without recursion:
     // a chain can be far deeper than the stack. `visit(Node&)` returns whether to
@@ -245,7 +251,8 @@ class Node final : public Object {
     void RefreshWorld() const;
 
     std::string name_;
-    Node* parent_ = nullptr;  // the owner, never dangling: it outlives its children
+    Node* parent_ = nullptr;     // the owner, never dangling: it outlives its children
+    SceneTree* tree_ = nullptr;  // its root's; null for a tree built apart
     // A removal leaves a hole (null) instead of shifting the siblings after it; the
     // holes are packed away before anyone reads a position. Packing changes no
     // order, hence mutable.

@@ -5,8 +5,9 @@
 #include <limits>
 #include <type_traits>
 
-#include "platform/engine.h"
+#include "platform/guarded_call.h"
 #include "platform/scene.h"
+#include "platform/scene_tree.h"
 #include "platform/widgets.h"
 
 namespace plat {
@@ -160,7 +161,7 @@ void Tween::Finish() {
 }
 
 bool Tween::RunCallback(const Callback& callback) {
-    return Engine::GuardedCall(failureText, target_.get(), callback);
+    return GuardedCall(failureText, target_.get(), callback);
 }
 
 template class ValueTween<float>;
@@ -342,8 +343,8 @@ void TweenMgr::Update(float gameDelta, float realDelta) {
         const float delta = t.realTime ? realDelta : gameDelta;
         bool reachedEnd = false;
         // A setter (or a nested part) that throws stops its tween where it is.
-        if (!Engine::GuardedCall(t.failureText, t.target_,
-                                 [&] { reachedEnd = t.Step(t.elapsed_ + delta); })) {
+        if (!GuardedCall(t.failureText, t.target_,
+                         [&] { reachedEnd = t.Step(t.elapsed_ + delta); })) {
             t.killed_ = true;
             t.Recount();
         } else if (reachedEnd && !t.killed_)
@@ -383,18 +384,18 @@ int TweenMgr::KillTweensOf(const Object& target) {
 namespace tween {
 namespace {
 template <class V>
-TweenHandle Start(Ref<Object> target, std::function<V()> get, std::function<void(V)> set, V end,
-                  float duration) {
+TweenHandle Start(TweenMgr& tweens, Ref<Object> target, std::function<V()> get,
+                  std::function<void(V)> set, V end, float duration) {
     auto t = std::make_shared<ValueTween<V>>(std::move(get), std::move(set), end, duration);
     t->SetTarget(target);
-    return Engine::Get().tweens().Add(t);
+    return tweens.Add(t);
 }
 }  // namespace
 
 TweenHandle Scale(Node& node, Vec3 end, float duration) {
     Ref<Node> ref(node);
     return Start<Vec3>(
-        ref, [ref] { return ref ? ref->localScale() : Vec3::One(); },
+        node.tree().tweens(), ref, [ref] { return ref ? ref->localScale() : Vec3::One(); },
         [ref](Vec3 v) {
             if (Node* n = ref.get()) n->SetLocalScale(v);
         },
@@ -404,7 +405,7 @@ TweenHandle Scale(Node& node, Vec3 end, float duration) {
 TweenHandle LocalMove(Node& node, Vec3 end, float duration) {
     Ref<Node> ref(node);
     return Start<Vec3>(
-        ref, [ref] { return ref ? ref->localPosition() : Vec3{}; },
+        node.tree().tweens(), ref, [ref] { return ref ? ref->localPosition() : Vec3{}; },
         [ref](Vec3 v) {
             if (Node* n = ref.get()) n->SetLocalPosition(v);
         },
@@ -415,7 +416,7 @@ namespace {
 TweenHandle LocalAxis(Node& node, int axis, float end, float duration) {
     Ref<Node> ref(node);
     return Start<float>(
-        ref,
+        node.tree().tweens(), ref,
         [ref, axis] {
             if (!ref) return 0.0f;
             const Vec3 p = ref->localPosition();
@@ -442,7 +443,7 @@ TweenHandle LocalMoveY(Node& node, float y, float duration) {
 TweenHandle MoveY(Node& node, float worldY, float duration) {
     Ref<Node> ref(node);
     return Start<float>(
-        ref, [ref] { return ref ? ref->worldPosition().y : 0.0f; },
+        node.tree().tweens(), ref, [ref] { return ref ? ref->worldPosition().y : 0.0f; },
         [ref](float v) {
             Node* n = ref.get();
             if (!n) return;
@@ -456,7 +457,8 @@ TweenHandle MoveY(Node& node, float worldY, float duration) {
 TweenHandle Color(Graphic& graphic, plat::Color end, float duration) {
     Ref<Graphic> ref(graphic);
     return Start<plat::Color>(
-        Ref<Object>(&graphic), [ref] { return ref ? ref->color() : plat::Color{}; },
+        graphic.tree().tweens(), Ref<Object>(&graphic),
+        [ref] { return ref ? ref->color() : plat::Color{}; },
         [ref](plat::Color c) {
             if (Graphic* g = ref.get()) g->SetColor(c);
         },
@@ -466,30 +468,31 @@ TweenHandle Color(Graphic& graphic, plat::Color end, float duration) {
 TweenHandle Fade(Graphic& graphic, float alpha, float duration) {
     Ref<Graphic> ref(graphic);
     return Start<float>(
-        Ref<Object>(&graphic), [ref] { return ref ? ref->color().a : 0.0f; },
+        graphic.tree().tweens(), Ref<Object>(&graphic),
+        [ref] { return ref ? ref->color().a : 0.0f; },
         [ref](float a) {
             if (Graphic* g = ref.get()) g->SetAlpha(a);
         },
         alpha, duration);
 }
 
-TweenHandle Float(std::function<float()> get, std::function<void(float)> set, float end,
-                  float duration) {
-    return Start<float>(nullptr, std::move(get), std::move(set), end, duration);
+TweenHandle Float(TweenMgr& tweens, std::function<float()> get, std::function<void(float)> set,
+                  float end, float duration) {
+    return Start<float>(tweens, nullptr, std::move(get), std::move(set), end, duration);
 }
 
-TweenHandle Float(float& value, float end, float duration) {
-    return Engine::Get().tweens().Add(std::make_shared<ValueTween<float>>(value, end, duration));
+TweenHandle Float(TweenMgr& tweens, float& value, float end, float duration) {
+    return tweens.Add(std::make_shared<ValueTween<float>>(value, end, duration));
 }
 
-std::shared_ptr<Sequence> NewSequence(TweenHandle& handle) {
+std::shared_ptr<Sequence> NewSequence(TweenMgr& tweens, TweenHandle& handle) {
     auto sequence = std::make_shared<Sequence>();
-    handle = Engine::Get().tweens().Add(sequence);
+    handle = tweens.Add(sequence);
     return sequence;
 }
 
-int KillTweensOf(const Object& target) {
-    return Engine::Get().tweens().KillTweensOf(target);
+int KillTweensOf(const Node& target) {
+    return target.tree().tweens().KillTweensOf(target);
 }
 }  // namespace tween
 

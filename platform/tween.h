@@ -189,7 +189,8 @@ class TweenMgr {
     std::unordered_map<std::uint64_t, std::vector<Tween*>> byTarget_;
 };
 
-// Tween factories on the current engine's manager.
+// Tween factories. Those on a node or a graphic run in its tree's manager; a value
+// tween or a sequence is given its manager (a node's tree().tweens(), an engine's tweens()).
 namespace tween {
 TweenHandle Scale(Node& node, Vec3 end, float duration);
 TweenHandle LocalMove(Node& node, Vec3 end, float duration);
@@ -198,15 +199,15 @@ TweenHandle LocalMoveY(Node& node, float y, float duration);
 TweenHandle MoveY(Node& node, float worldY, float duration);
 TweenHandle Color(Graphic& graphic, plat::Color end, float duration);
 TweenHandle Fade(Graphic& graphic, float alpha, float duration);
-TweenHandle Float(std::function<float()> get, std::function<void(float)> set, float end,
-                  float duration);
+TweenHandle Float(TweenMgr& tweens, std::function<float()> get, std::function<void(float)> set,
+                  float end, float duration);
 // Tweens `value` in place from what it holds when the tween starts; `value` must outlast
 // the tween (a field of something the tween's own callbacks keep, say).
-TweenHandle Float(float& value, float end, float duration);
+TweenHandle Float(TweenMgr& tweens, float& value, float end, float duration);
 // A new, empty sequence, started on the next update; fill it in the same frame.
 // The returned pointer is for filling it; keep the handle, not the pointer.
-std::shared_ptr<Sequence> NewSequence(TweenHandle& handle);
-int KillTweensOf(const Object& target);
+std::shared_ptr<Sequence> NewSequence(TweenMgr& tweens, TweenHandle& handle);
+int KillTweensOf(const Node& target);
 }  // namespace tween
 
 }  // namespace plat

@@ -4,8 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/scene_tree.h"
 
 namespace plat {
 
@@ -103,7 +102,7 @@ nlohmann::json Label::Settings() const {
 
 void Button::OnTap() {
     if (!interactable) return;
-    Engine::Get().input().SetCurrentSelection(&node());
+    tree().SetCurrentSelection(&node());
     onClick.Invoke();
 }
 

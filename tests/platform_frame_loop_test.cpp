@@ -135,9 +135,11 @@ TEST_F(NextWork, IsNowWhileSomethingMovesOrRunsEveryFrameAndLaterOtherwise) {
         {"a still scene", [](plat::Engine&, Node& n) { n.AddComponent<StillSc>(); }, kNever},
         {"a running tween", [](plat::Engine&, Node& n) { plat::tween::LocalMoveX(n, 100, 2); }, 0},
         {"a delayed call on a tween",
-         [](plat::Engine&, Node&) {
+         [](plat::Engine& engine, Node&) {
              plat::TweenHandle handle;
-             plat::tween::NewSequence(handle)->AppendInterval(5).AppendCallback([] {});
+             plat::tween::NewSequence(engine.tweens(), handle)
+                 ->AppendInterval(5)
+                 .AppendCallback([] {});
          },
          0},
         {"a component with per-frame work",

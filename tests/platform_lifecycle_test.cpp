@@ -891,9 +891,9 @@ TEST(FailingCallbacks, AreLoggedWithHookAndPathAndTheRunGoesOn) {
         {"sequence", "tween callback failed: ", "",
          twoOf(
              "sequence",
-             [](Faulty&, std::function<void()> call) {
+             [](Faulty& owner, std::function<void()> call) {
                  plat::TweenHandle handle;
-                 plat::tween::NewSequence(handle)->AppendCallback(call);
+                 plat::tween::NewSequence(owner.tree().tweens(), handle)->AppendCallback(call);
              },
              testsupport::kFrameSeconds)},
         {"delayed", "SomeUtils/WaitTimeCall()/ 延时回调出错：", "",

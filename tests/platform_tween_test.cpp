@@ -94,10 +94,11 @@ TEST_F(Tweens, EveryKindEndsOnItsEndValue) {
          }},
         {"Float",
          [&] {
-             return tween::Float([&] { return value; }, [&](float v) { value = v; }, 0.9f, 0.3f);
+             return tween::Float(
+                 engine().tweens(), [&] { return value; }, [&](float v) { value = v; }, 0.9f, 0.3f);
          },
          [&] { EXPECT_EQ(value, 0.9f); }},
-        {"Float in place", [&] { return tween::Float(value, -0.4f, 0.3f); },
+        {"Float in place", [&] { return tween::Float(engine().tweens(), value, -0.4f, 0.3f); },
          [&] { EXPECT_EQ(value, -0.4f); }},
     };
     for (const Case& c : cases) {
@@ -132,14 +133,15 @@ TEST(TweenEasing, EveryCurveRunsFromZeroToOne) {
 
 TEST_F(Tweens, DefaultCurveIsUsedUnlessOneIsChosen) {
     float value = 0;
-    tween::Float([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f);
+    tween::Float(
+        engine().tweens(), [&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f);
     Frames(32);  // half a second
     EXPECT_FLOAT_EQ(value, plat::Evaluate(plat::kDefaultEase, 0.5f));
 }
 
 TEST_F(Tweens, FloatInPlaceStartsFromWhatItHoldsWhenItStarts) {
     float value = 0;
-    TweenHandle handle = tween::Float(value, 1.0f, 1.0f).SetEase(Ease::Linear);
+    TweenHandle handle = tween::Float(engine().tweens(), value, 1.0f, 1.0f).SetEase(Ease::Linear);
     value = 0.5f;  // after it was made, before it starts
     Frames(32);    // half a second
     EXPECT_FLOAT_EQ(value, 0.75f);
@@ -150,11 +152,15 @@ TEST_F(Tweens, FloatInPlaceStartsFromWhatItHoldsWhenItStarts) {
 TEST_F(Tweens, GameTimeFollowsTheTimeScaleAndRealTimeDoesNot) {
     plat::Time::setTimeScale(0.5f);
     float game = 0, real = 0;
-    TweenHandle onGame = tween::Float([&] { return game; }, [&](float v) { game = v; }, 1.0f, 1.0f)
-                             .SetEase(Ease::Linear);
-    TweenHandle onReal = tween::Float([&] { return real; }, [&](float v) { real = v; }, 1.0f, 1.0f)
-                             .SetEase(Ease::Linear)
-                             .SetRealTime(true);
+    TweenHandle onGame =
+        tween::Float(
+            engine().tweens(), [&] { return game; }, [&](float v) { game = v; }, 1.0f, 1.0f)
+            .SetEase(Ease::Linear);
+    TweenHandle onReal =
+        tween::Float(
+            engine().tweens(), [&] { return real; }, [&](float v) { real = v; }, 1.0f, 1.0f)
+            .SetEase(Ease::Linear)
+            .SetRealTime(true);
     Frames(32);  // half a real second
     EXPECT_FLOAT_EQ(real, 0.5f);
     EXPECT_FLOAT_EQ(game, 0.25f);
@@ -195,8 +201,10 @@ TEST_F(Tweens, KillTweensOfStopsEveryTweenOfThatTargetOnly) {
     tween::Scale(node, Vec3::All(3), 0.1f).OnComplete([&] { ++callbacks; });  // made this frame
     TweenHandle others = tween::LocalMoveX(other, 100, 0.5f);
     float value = 0;
-    TweenHandle byHand = tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 0.5f)
-                             .SetTarget(plat::Ref<plat::Object>(node));
+    TweenHandle byHand =
+        tween::Float(
+            engine().tweens(), [&] { return value; }, [&](float v) { value = v; }, 1, 0.5f)
+            .SetTarget(plat::Ref<plat::Object>(node));
     const float x = node.localPosition().x;
 
     EXPECT_EQ(tween::KillTweensOf(node), 3);
@@ -218,7 +226,8 @@ TEST_F(Tweens, KillTweensOfFollowsTargetChangesAndSkipsFinishedOnes) {
     Node& b = scene().AddChild("B");
     float value = 0;
     auto floatTween = [&] {
-        return tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 1.0f);
+        return tween::Float(
+            engine().tweens(), [&] { return value; }, [&](float v) { value = v; }, 1, 1.0f);
     };
     TweenHandle done = tween::LocalMoveX(a, 10, 0.05f);
     tween::LocalMoveY(a, 10, 1.0f).Kill();
@@ -226,7 +235,7 @@ TEST_F(Tweens, KillTweensOfFollowsTargetChangesAndSkipsFinishedOnes) {
     moved.SetTarget(plat::Ref<plat::Object>(b));  // while pending
     TweenHandle movedLater = floatTween().SetTarget(plat::Ref<plat::Object>(b));
     TweenHandle sequence;
-    tween::NewSequence(sequence)->Append(tween::Scale(a, Vec3::All(2), 1.0f));
+    tween::NewSequence(engine().tweens(), sequence)->Append(tween::Scale(a, Vec3::All(2), 1.0f));
     TweenHandle running = tween::LocalMoveY(a, 20, 1.0f);
     RunToEnd(done);
     movedLater.SetTarget(plat::Ref<plat::Object>(a));  // while running
@@ -263,7 +272,7 @@ TEST_F(Tweens, KilledFromItsOwnCallbackNeverCompletes) {
         {"KillTweensOf from a sequence's callback",
          [](Node& node) {
              TweenHandle handle;
-             tween::NewSequence(handle)
+             tween::NewSequence(node.tree().tweens(), handle)
                  ->Append(tween::LocalMoveX(node, 10, 0.1f))
                  .AppendCallback([&node] { tween::KillTweensOf(node); })
                  .Append(tween::LocalMoveX(node, 20, 0.1f));
@@ -272,7 +281,7 @@ TEST_F(Tweens, KilledFromItsOwnCallbackNeverCompletes) {
         {"KillTweensOf from a sequence's last callback",
          [](Node& node) {
              TweenHandle handle;
-             tween::NewSequence(handle)
+             tween::NewSequence(node.tree().tweens(), handle)
                  ->Append(tween::LocalMoveX(node, 10, 0.1f))
                  .AppendCallback([&node] { tween::KillTweensOf(node); });
              return handle.SetTarget(plat::Ref<plat::Object>(node));
@@ -280,8 +289,9 @@ TEST_F(Tweens, KilledFromItsOwnCallbackNeverCompletes) {
         {"Kill from a sequence part's completion",
          [](Node& node) {
              auto handle = std::make_shared<TweenHandle>();
-             tween::NewSequence(*handle)->Append(
-                 tween::LocalMoveX(node, 10, 0.1f).OnComplete([handle] { handle->Kill(); }));
+             tween::NewSequence(node.tree().tweens(), *handle)
+                 ->Append(
+                     tween::LocalMoveX(node, 10, 0.1f).OnComplete([handle] { handle->Kill(); }));
              return *handle;
          }},
         {"KillTweensOf from its step completion",
@@ -309,9 +319,9 @@ TEST_F(Tweens, ZeroDurationFinishesOnTheNextUpdateNeverInsideTheCall) {
     int calls = 0;
     float value = 0;
     TweenHandle handle =
-        tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 0).OnStepComplete([&] {
-            ++calls;
-        });
+        tween::Float(
+            engine().tweens(), [&] { return value; }, [&](float v) { value = v; }, 1, 0)
+            .OnStepComplete([&] { ++calls; });
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(value, 0.0f);
     EXPECT_TRUE(handle.alive());
@@ -323,9 +333,13 @@ TEST_F(Tweens, ZeroDurationFinishesOnTheNextUpdateNeverInsideTheCall) {
 
     // Made inside an update (a completion callback): runs on the following one.
     int nested = 0;
-    tween::Float([] { return 0.0f; }, [](float) {}, 1, 0).OnComplete([&] {
-        tween::Float([] { return 0.0f; }, [](float) {}, 1, 0).OnComplete([&] { ++nested; });
-    });
+    tween::Float(
+        engine().tweens(), [] { return 0.0f; }, [](float) {}, 1, 0)
+        .OnComplete([&] {
+            tween::Float(
+                engine().tweens(), [] { return 0.0f; }, [](float) {}, 1, 0)
+                .OnComplete([&] { ++nested; });
+        });
     Frames(1);
     EXPECT_EQ(nested, 0);
     Frames(1);
@@ -335,9 +349,9 @@ TEST_F(Tweens, ZeroDurationFinishesOnTheNextUpdateNeverInsideTheCall) {
 TEST_F(Tweens, TweensMadeDuringAnUpdateStartOnTheNextOne) {
     Node& node = scene().AddChild("N");
     TweenHandle second;
-    tween::Float([] { return 0.0f; }, [](float) {}, 1, 0.25f).OnComplete([&] {
-        second = tween::LocalMoveX(node, 64, 0.25f).SetEase(Ease::Linear);
-    });
+    tween::Float(
+        engine().tweens(), [] { return 0.0f; }, [](float) {}, 1, 0.25f)
+        .OnComplete([&] { second = tween::LocalMoveX(node, 64, 0.25f).SetEase(Ease::Linear); });
     Frames(16);  // 0.25 s: the first one completes in this frame's update
     ASSERT_TRUE(second.alive());
     EXPECT_EQ(node.localPosition().x, 0.0f);
@@ -349,13 +363,14 @@ TEST_F(Tweens, TweensMadeDuringAnUpdateStartOnTheNextOne) {
 TEST_F(Tweens, SequencePlacesItsPartsOnOneTimeline) {
     // Values on a linear curve, so the timeline can be read from them.
     float a = 0, b = 0, c = 0, d = 0;
-    auto part = [](float& v, float duration) {
-        return tween::Float([&v] { return v; }, [&v](float x) { v = x; }, 1, duration)
+    auto part = [this](float& v, float duration) {
+        return tween::Float(
+                   engine().tweens(), [&v] { return v; }, [&v](float x) { v = x; }, 1, duration)
             .SetEase(Ease::Linear);
     };
     std::vector<std::string> events;
     TweenHandle handle;
-    auto sequence = tween::NewSequence(handle);
+    auto sequence = tween::NewSequence(engine().tweens(), handle);
     sequence
         ->Append(part(a, 0.5f))                                   // 0 .. 0.5
         .Join(part(b, 1.0f))                                      // 0 .. 1.0
@@ -392,9 +407,12 @@ TEST_F(Tweens, SequencePlacesItsPartsOnOneTimeline) {
 TEST_F(Tweens, SequenceAppendsAfterEverythingInsertedBeforeIt) {
     float a = 0, b = 0;
     TweenHandle handle;
-    auto sequence = tween::NewSequence(handle);
-    sequence->Insert(1.0f, tween::Float([&] { return a; }, [&](float x) { a = x; }, 1, 0.5f))
-        .Append(tween::Float([&] { return b; }, [&](float x) { b = x; }, 1, 0.5f));
+    auto sequence = tween::NewSequence(engine().tweens(), handle);
+    sequence
+        ->Insert(1.0f, tween::Float(
+                           engine().tweens(), [&] { return a; }, [&](float x) { a = x; }, 1, 0.5f))
+        .Append(tween::Float(
+            engine().tweens(), [&] { return b; }, [&](float x) { b = x; }, 1, 0.5f));
     Frames(96);  // 1.5: the inserted part has just ended, the appended one starts now
     EXPECT_EQ(a, 1.0f);
     EXPECT_EQ(b, 0.0f);
@@ -408,7 +426,7 @@ TEST_F(Tweens, RisingToastSequenceEndsWhereItShould) {
     auto& text = node.AddComponent<plat::Text>();
     text.SetAlpha(0);
     TweenHandle handle;
-    tween::NewSequence(handle)
+    tween::NewSequence(engine().tweens(), handle)
         ->Append(tween::MoveY(node, 50, 0.5f))
         .Join(tween::Fade(text, 1, 0.5f))
         .AppendInterval(1.0f)
@@ -442,15 +460,16 @@ TEST_F(Tweens, FailingCallbackIsLoggedAndStopsNoOtherTween) {
     plat::LogCapture log;
     int others = 0;
     float value = 0;
-    tween::Float([] { return 0.0f; }, [](float) {}, 1, 0.1f).OnComplete([] {
-        throw std::runtime_error("boom in a callback");
-    });
-    tween::Float([] { return 0.0f; }, [](float) { throw std::runtime_error("boom in a setter"); },
-                 1, 0.1f);
+    tween::Float(
+        engine().tweens(), [] { return 0.0f; }, [](float) {}, 1, 0.1f)
+        .OnComplete([] { throw std::runtime_error("boom in a callback"); });
+    tween::Float(
+        engine().tweens(), [] { return 0.0f; },
+        [](float) { throw std::runtime_error("boom in a setter"); }, 1, 0.1f);
     TweenHandle after =
-        tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 0.1f).OnComplete([&] {
-            ++others;
-        });
+        tween::Float(
+            engine().tweens(), [&] { return value; }, [&](float v) { value = v; }, 1, 0.1f)
+            .OnComplete([&] { ++others; });
     EXPECT_NO_THROW(Frames(10));
     EXPECT_EQ(others, 1);
     EXPECT_EQ(value, 1.0f);
@@ -471,9 +490,10 @@ TEST_F(Tweens, TweenOfDestroyedTargetStopsQuietly) {
     // A sequence keeps running without the part whose target went away.
     float value = 0;
     TweenHandle sequence;
-    tween::NewSequence(sequence)
+    tween::NewSequence(engine().tweens(), sequence)
         ->Append(tween::LocalMoveX(later, 5, 0.5f).OnComplete(count))
-        .Join(tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 1.0f));
+        .Join(tween::Float(
+            engine().tweens(), [&] { return value; }, [&](float v) { value = v; }, 1, 1.0f));
     Frames(8);
     node.DestroyImmediate();
     later.Destroy();  // at the end of this frame
@@ -497,7 +517,8 @@ TEST_F(Tweens, ATargetCountsTheTweensWorkingOnIt) {
     };
     float value = 0;
     auto floatOn = [&](Node& target) {
-        return tween::Float([&] { return value; }, [&](float v) { value = v; }, 1, 1.0f)
+        return tween::Float(
+                   engine().tweens(), [&] { return value; }, [&](float v) { value = v; }, 1, 1.0f)
             .SetTarget(plat::Ref<plat::Object>(target));
     };
     const Case cases[] = {
@@ -537,8 +558,9 @@ TEST_F(Tweens, ATargetCountsTheTweensWorkingOnIt) {
         {"a setter that throws",
          [this](Node& n, Node&) {
              plat::LogCapture log;
-             tween::Float([] { return 0.0f; }, [](float) { throw std::runtime_error("bad"); }, 1,
-                          1.0f)
+             tween::Float(
+                 engine().tweens(), [] { return 0.0f; },
+                 [](float) { throw std::runtime_error("bad"); }, 1, 1.0f)
                  .SetTarget(plat::Ref<plat::Object>(n));
              Frames(1);
          },
@@ -546,14 +568,15 @@ TEST_F(Tweens, ATargetCountsTheTweensWorkingOnIt) {
         {"a sequence's part, once the sequence runs",
          [this](Node& n, Node&) {
              TweenHandle sequence;
-             tween::NewSequence(sequence)->Append(tween::Scale(n, Vec3::All(2), 1.0f));
+             tween::NewSequence(engine().tweens(), sequence)
+                 ->Append(tween::Scale(n, Vec3::All(2), 1.0f));
              Frames(1);
          },
          0, 0},
         {"a sequence on the node",
          [this](Node& n, Node&) {
              TweenHandle sequence;
-             tween::NewSequence(sequence)->AppendInterval(1.0f);
+             tween::NewSequence(engine().tweens(), sequence)->AppendInterval(1.0f);
              sequence.SetTarget(plat::Ref<plat::Object>(n));
              Frames(1);
          },
