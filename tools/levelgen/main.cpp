@@ -20,10 +20,22 @@
 #include "tools/levelgen/resource.h"
 #include "tools/levelgen/scene.h"
 #include "tools/levelgen/sheet.h"
+#include "tools/png_repack.h"
 
 namespace {
 
 using namespace levelgen;
+
+// Stored unfiltered, as every picture of the game (tools/png_repack.h).
+bool SaveStoredPng(const plat::ImageRgba& image, const std::string& path) {
+    std::string error;
+    if (!plat::SavePng(image, path)) return false;
+    if (!tools::RepackUnfiltered(path, error)) {
+        std::fprintf(stderr, "levelgen: cannot repack %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
 
 // The scene of each level from 1 to the level count, or empty after naming every level
 // with no scene or with two, and every scene past the count.
@@ -72,7 +84,7 @@ int MakeLevel(int number, const Level& level, const plat::ImageRgba& ring,
         return 1;
     }
     const std::string path = lvlDir + "/" + name;
-    if (!plat::SavePng(*top, path + "-top.png") || !plat::SavePng(*bottom, path + "-bottom.png") ||
+    if (!SaveStoredPng(*top, path + "-top.png") || !SaveStoredPng(*bottom, path + "-bottom.png") ||
         !WriteText(path + ".json", LevelResourceText(number, spots))) {
         std::fprintf(stderr, "levelgen: cannot write %s into %s\n", name.c_str(), lvlDir.c_str());
         return 1;
@@ -98,7 +110,7 @@ int main(int argc, char** argv) {
     const std::vector<MakeScene> scenes = SceneList();
     if (scenes.empty()) return 1;
     auto ring = plat::RasteriseSvg(RedCircleSvg(), 256, 256);
-    if (!ring || !plat::SavePng(*ring, lvlDir + "/redCircle.png")) {
+    if (!ring || !SaveStoredPng(*ring, lvlDir + "/redCircle.png")) {
         std::fprintf(stderr, "levelgen: cannot write %s/redCircle.png\n", lvlDir.c_str());
         return 1;
     }
