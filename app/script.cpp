@@ -166,8 +166,7 @@ ScriptCommand ParseLine(LineReader& reader, const std::string& command) {
 }
 
 // The node at a path, or what stands in the way.
-plat::Node* Resolve(const std::string& path, std::string& problem) {
-    const plat::Engine& engine = plat::Engine::Get();
+plat::Node* Resolve(const plat::Engine& engine, const std::string& path, std::string& problem) {
     std::string found;  // the longest part of the path that exists
     std::size_t start = 0;
     while (true) {
@@ -195,7 +194,7 @@ std::string Quoted(const std::string& text) {
 std::string Execute(const ScriptCommand& c, plat::Host& host) {
     std::string problem;
     auto node = [&]() -> plat::Node* {
-        plat::Node* n = Resolve(c.path, problem);
+        plat::Node* n = Resolve(host.engine(), c.path, problem);
         if (n && !n->activeInHierarchy() && c.kind != Kind::ExpectInactive)
             problem = c.path + " is inactive";
         return problem.empty() ? n : nullptr;

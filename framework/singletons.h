@@ -62,7 +62,7 @@ class MonoSgltnGOPrnt : public plat::Component {
 
     // Each call adds one more subscription; they end with this component.
     void AddSceneChangedEvent() {
-        plat::Engine::Get().sceneChanged.AddListener(
+        this->tree().engine().sceneChanged.AddListener(
             *this, [this](const std::string& left, const std::string& entered) {
                 OnSceneChanged(left, entered);
             });

@@ -36,7 +36,7 @@ void StrengthGOSc::InitOnce(std::int32_t _addStrnTime, std::int32_t _maxStrnNum,
     strenCountTime = iStrnthData->strenCountTime();
     currStrenNum = iStrnthData->currStrenNum();
     initTimeByGap(GapSince(savedSecond));
-    plat::Engine::Get().StartEverySecond(*this, [this] { PerSecFun(); });
+    tree().engine().StartEverySecond(*this, [this] { PerSecFun(); });
     updateSaveData();
     updateView();
 }

@@ -48,7 +48,7 @@ void AdVideoScreenSc::OnCreated() {
 
 void AdVideoScreenSc::OnFrame() {
     // Playback stops while the application is in the background, as a real SDK's does.
-    if (plat::Engine::Get().paused()) return;
+    if (tree().engine().paused()) return;
     // The video plays in real time, whatever the game's time scale.
     const float dt = plat::Time::unscaledDeltaTime();
     playedSeconds_ += dt;

@@ -38,7 +38,7 @@ nlohmann::json Describe(const puzzle::DailyPuzzle& made) {
 
 plat::Node* MakePicture(DateTime day, plat::Node& parent) {
     const std::string date = day.ToString("yyyy-MM-dd");
-    plat::Engine& engine = plat::Engine::Get();
+    plat::Engine& engine = parent.tree().engine();
     plat::Node* clone = nullptr;
     try {
         const auto start = std::chrono::steady_clock::now();

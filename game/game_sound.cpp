@@ -13,7 +13,7 @@ const plat::FieldTable<SoundRecord>& SoundRecord::Fields() {
 }
 
 void GameSound::OnCreated() {
-    const std::string folder = plat::Engine::Get().resources().root() + "/" + SOUND_FOLDER;
+    const std::string folder = tree().resources().root() + "/" + SOUND_FOLDER;
     audio_ = std::make_unique<plat::Audio>(folder);
     auto unreadable = [](const char* why) {
         plat::Log::Error(std::string("GameSound/OnCreated()/ 声音设置无法读取，声音保持开启：") +
@@ -27,7 +27,7 @@ void GameSound::OnCreated() {
         unreadable(e.what());
     }
     audio_->SetMuted(!record_.soundOn);
-    audio_->SetPaused(plat::Engine::Get().paused());
+    audio_->SetPaused(tree().engine().paused());
 }
 
 void GameSound::SetSoundOn(bool on) {

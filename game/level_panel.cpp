@@ -93,7 +93,7 @@ void LevelPanel::initLvl() {
         return;
     }
     const std::string path = LVL_PRE_PATH + std::to_string(currLvlNum);
-    TakePicture(plat::Engine::Get().resources().Instantiate(path, node()), path);
+    TakePicture(tree().resources().Instantiate(path, node()), path);
     if (lvlText) {
         lvlText->SetFontSize(lvlTextSize_);
         lvlText->SetText("第" + std::to_string(currLvlNum) + "关");
@@ -128,7 +128,7 @@ void LevelPanel::initDaily() {
     // Shown first: the making takes longer than a frame, and the next frame makes it.
     const int request = ++dailyRequest_;
     auto waited = std::make_shared<bool>(false);
-    plat::Engine::Get().StartStepRoutine(*this, [this, request, waited] {
+    tree().engine().StartStepRoutine(*this, [this, request, waited] {
         if (request != dailyRequest_) return false;
         if (!*waited) {
             *waited = true;

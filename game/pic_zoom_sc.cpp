@@ -176,7 +176,7 @@ void MissTapSc::OnTap() {
     plat::Node* root = copy ? copy->parent() : nullptr;
     PicZoomSc* zoom = root ? root->GetComponent<PicZoomSc>() : nullptr;
     if (!zoom) return;
-    zoom->ShowMiss(*copy, plat::Engine::Get().input().tapPosition());
+    zoom->ShowMiss(*copy, tree().input().tapPosition());
     // Reaches the panel as a spot does, through the panel manager.
     if (LevelPanel* panel = UIMgr::GU<LevelPanel>()) panel->CountMiss();
 }

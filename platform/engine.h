@@ -1,6 +1,7 @@
 #pragma once
-// The engine: owns the scene and runs one frame at a time. One engine exists at a
-// time; Engine::Get() reaches it from anywhere on the main thread.
+// The engine: owns the scene tree and its systems and runs one frame at a time. One
+// engine exists at a time; a node reaches it through its tree, and Engine::Get() reaches
+// it from the main thread where no node is at hand (start-up, singletons, delayed calls).
 #include <cstddef>
 #include <deque>
 #include <functional>

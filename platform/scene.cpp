@@ -134,6 +134,8 @@ Node& Node::SetParent(Node& newParent, bool keepWorld) {
     const Vec3 worldPos = worldPosition();
     const Vec3 worldScl = worldScale();
     const bool wasDying = dying_;
+    // Moved out of the tree, its components still leave through it.
+    SceneTree* const oldTree = tree_;
     std::unique_ptr<Node> self = DetachFromParent();
     if (!self) throw std::logic_error("SetParent: a root node cannot move: " + name_);
     newParent.Adopt(std::move(self));
@@ -151,7 +153,7 @@ Node& Node::SetParent(Node& newParent, bool keepWorld) {
     RefreshActiveInHierarchy();
     // Out of a dying tree, its components follow their new place again.
     const bool changed = was != activeInHierarchy_ || wasDying != dying_;
-    if (changed && tree_) tree_->SyncSubtree(*this);
+    if (SceneTree* tree = tree_ ? tree_ : oldTree; changed && tree) tree->SyncSubtree(*this);
     return *this;
 }
 

@@ -868,14 +868,14 @@ TEST(FailingCallbacks, AreLoggedWithHookAndPathAndTheRunGoesOn) {
          twoOf(
              "every second",
              [](Faulty& owner, std::function<void()> call) {
-                 plat::Engine::Get().StartEverySecond(owner, call);
+                 owner.tree().engine().StartEverySecond(owner, call);
              },
              1.0)},
         {"step", "step routine failed: ", atComponent,
          twoOf(
              "step",
              [](Faulty& owner, std::function<void()> call) {
-                 plat::Engine::Get().StartStepRoutine(owner, [call] {
+                 owner.tree().engine().StartStepRoutine(owner, [call] {
                      call();
                      return true;
                  });
@@ -904,8 +904,8 @@ TEST(FailingCallbacks, AreLoggedWithHookAndPathAndTheRunGoesOn) {
         {"service", "pre-frame service failed: ", "",
          twoOf(
              "service",
-             [](Faulty&, std::function<void()> call) {
-                 plat::Engine::Get().AddPreFrameService(call);
+             [](Faulty& owner, std::function<void()> call) {
+                 owner.tree().engine().AddPreFrameService(call);
              },
              testsupport::kFrameSeconds)},
     };

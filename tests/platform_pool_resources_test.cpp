@@ -55,7 +55,7 @@ class MaskedDialog : public plat::Component {
     }
 
   private:
-    static plat::ObjectPool& Pool() { return *plat::Engine::Get().pools().Get("UI_POOL_NAME"); }
+    plat::ObjectPool& Pool() const { return *tree().pools().Get("UI_POOL_NAME"); }
     void GiveBack() {
         if (Node* m = mask.get()) Pool().Despawn(*m);
     }

@@ -46,7 +46,7 @@ void BasePanel::InitBtn() {
 }
 
 void BasePanel::OnBtnClick() {
-    curClickBtn = plat::Engine::Get().input().currentSelection();
+    curClickBtn = tree().currentSelection();
     if (!curClickBtn) return;
     SomeUtils::BtnClkEff(*curClickBtn, true);
     plat::PlaySound(PRESS_SOUND);

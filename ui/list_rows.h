@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "framework/some_utils.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/scene_tree.h"
 #include "platform/widgets.h"
 
 // Both cell kinds: the first button on the cell or below it, with `onClick` as a
@@ -40,7 +40,7 @@ std::vector<plat::Ref<Cell>> RefillRows(plat::Node& list, const std::vector<plat
                 plat::Log::Error(owner + "/updateView()/ 列表没有模板单元，请先设置第一个单元");
                 break;
             }
-            row = plat::Engine::Get().resources().Clone(*source, list);
+            row = list.tree().resources().Clone(*source, list);
         }
         row->SetActive(true);
         Cell* cell = row->GetComponent<Cell>();

@@ -1,8 +1,8 @@
 #include "ui/panel_loader.h"
 
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/scene_tree.h"
 #include "ui/v_resource.h"
 
 BasePanel* ClonePanelResource(const std::string& owner, const std::string& name,
@@ -10,7 +10,7 @@ BasePanel* ClonePanelResource(const std::string& owner, const std::string& name,
     plat::Node* clone = nullptr;
     if (canvas) {
         if (auto prefab = VResource::LoadRes<plat::Prefab>(name, VResource::MatchMode::UIPanel))
-            clone = plat::Engine::Get().resources().Instantiate(*prefab, *canvas);
+            clone = canvas->tree().resources().Instantiate(*prefab, *canvas);
     }
     if (!canvas || !clone) {
         plat::Log::Error(owner +
