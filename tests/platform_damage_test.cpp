@@ -46,7 +46,7 @@ std::string FirstDifference(const plat::ImageRgba& a, const plat::ImageRgba& b) 
 // labels, and random changes to it from one seed.
 class RandomScene {
   public:
-    RandomScene(Node& root, unsigned seed) : root_(root), random_(seed) {
+    RandomScene(Node& root, unsigned seed) : random_(seed) {
         Node& back = root.AddChild("Back");
         back.SetSize({1080, 1920});
         back.AddComponent<plat::Image>().SetColor({0.2f, 0.3f, 0.4f, 1});
@@ -174,7 +174,6 @@ class RandomScene {
         nodes_.emplace_back(n);
     }
 
-    Node& root_;
     std::mt19937 random_;
     std::vector<Ref<Node>> parents_;
     std::vector<Ref<Node>> nodes_;
