@@ -84,8 +84,8 @@ int BuildUi(plat::Engine& engine) {
         Node& content = viewport.AddChild("Content");
         content.SetSize({500, 0}).SetLocalPosition({0, 150, 0});
         auto& layout = content.AddComponent<plat::ListLayout>();
-        layout.cellSize = {160, 70};
-        layout.columns = 3;
+        layout.SetCellSize({160, 70});
+        layout.SetColumns(3);
         nodes += 5;
         for (int c = 0; c < 15; ++c) {
             Node& cell = content.AddChild("Cell");

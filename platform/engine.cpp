@@ -172,6 +172,33 @@ void Engine::Step(double realDeltaSeconds) {
     RunRoutines();
     tweens_->Update(Time::deltaTime(), Time::unscaledDeltaTime());
     tree_.FlushDestroyQueue();
+    RunLayouts();
+}
+
+void Engine::RequestLayout(Component& component) {
+    if (component.layoutRequested_) return;
+    component.layoutRequested_ = true;
+    layoutRequests_.emplace_back(component);
+}
+
+void Engine::RunLayouts() {
+    // A layout that resizes its node may ask for another (the list it is a cell of):
+    // rounds until none is asked for.
+    constexpr int kMaxRounds = 100;
+    for (int round = 0; !layoutRequests_.empty(); ++round) {
+        const std::vector<Ref<Component>> requests = std::move(layoutRequests_);
+        layoutRequests_.clear();
+        for (const auto& ref : requests)
+            if (Component* c = ref.get()) c->layoutRequested_ = false;
+        if (round == kMaxRounds) {
+            Log::Error("engine: layouts keep asking for layouts; " +
+                       std::to_string(requests.size()) + " left out this frame");
+            return;
+        }
+        for (const auto& ref : requests)
+            if (Component* c = ref.get(); c && c->live_)
+                GuardedCall("OnLayout failed: ", c, [c] { c->OnLayout(); });
+    }
 }
 
 void Engine::StartEverySecond(Component& owner, std::function<void()> call) {
@@ -213,7 +240,7 @@ void Engine::RunRoutines() {
 
 double Engine::NextWorkTime() const {
     const double now = Time::realtimeSinceStartup();
-    if (tweens_->RunningCount() > 0 || tree_.HasFrameWork()) return now;
+    if (tweens_->RunningCount() > 0 || tree_.HasFrameWork() || !layoutRequests_.empty()) return now;
     double next = std::numeric_limits<double>::infinity();
     for (const auto& r : routines_) {
         if (!r.owner) continue;

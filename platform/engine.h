@@ -62,8 +62,14 @@ class Engine {
         "sceneChanged listener failed: "};  // (left, entered)
 
     // One frame: time, pre-frame services, first-frame and per-frame calls,
-    // routines, tweens, then the destroys queued during the frame.
+    // routines, tweens, the destroys queued during the frame, then the layouts.
     void Step(double realDeltaSeconds);
+    // Asks for component.OnLayout() once the changes under way are in: at the end of
+    // this frame's Step, or before the next draw for a change made between frames.
+    // Several asks before it runs make one call.
+    void RequestLayout(Component& component);
+    // Runs the layouts asked for, and those they ask for in turn; drawing starts with it.
+    void RunLayouts();
     // Per-frame services run before the components (the ad SDK's dispatcher), in
     // the order they were added; one added during a frame starts next frame.
     // Returns the service's id, never the same twice in a process.
@@ -74,7 +80,8 @@ class Engine {
     // When the engine next has work of its own, in real seconds since start-up: now
     // while tweens run, step routines go on, or first-frame calls, per-frame calls
     // (a live component that takes them) or destroys wait; else the next every-second
-    // routine; infinity when only input can change anything.
+    // routine; infinity when only input can change anything. A layout asked for is
+    // work now too.
     double NextWorkTime() const;
 
     void NotifyPause(bool paused);
@@ -127,6 +134,7 @@ class Engine {
     std::string sceneName_;
     bool loadingScene_ = false;
     std::deque<std::shared_ptr<const Prefab>> pendingScenes_;  // loads asked for during one
+    std::vector<Ref<Component>> layoutRequests_;
     struct PreFrameService {
         std::size_t id;
         std::function<void()> run;

@@ -156,6 +156,7 @@ bool Renderer::CanvasReady(int width, int height, bool& fresh) {
 
 void Renderer::Draw() {
     ++frame_;
+    engine_.RunLayouts();  // a change made between frames
     SDL_Renderer* r = renderer_.get();
     int outputW = 0, outputH = 0;
     SDL_GetRendererOutputSize(r, &outputW, &outputH);
@@ -252,7 +253,7 @@ void Renderer::Draw() {
     if (!outputKeepsPixels_ && canvas_ && !canvasFailed_) SDL_SetRenderTarget(r, nullptr);
     std::swap(calls_, lastCalls_);
     lastCleared_ = cleared_;
-    std::erase_if(labels_, [](const auto& entry) { return !entry.second.label; });
+    ReleaseSpareLabels();
     ReleaseSparePictures();
 }
 
@@ -392,14 +393,30 @@ void Renderer::Present() {
     SDL_RenderPresent(r);
 }
 
+namespace {
+// Whether a graphic at `rect` may put a pixel inside `clip`, which is grown by
+// `margin` on each side: what rounds onto the clip's edge still counts.
+bool Meets(const Rect& clip, const Rect& rect, float margin) {
+    return rect.left <= clip.left + clip.width + margin &&
+           clip.left - margin <= rect.left + rect.width &&
+           rect.bottom <= clip.bottom + clip.height + margin &&
+           clip.bottom - margin <= rect.bottom + rect.height;
+}
+}  // namespace
+
 void Renderer::Collect(Node& node, std::optional<Rect> clip) {
     if (!node.activeInHierarchy()) return;
     const Rect rect = node.WorldRect();
+    // Outside its mask a graphic is neither drawn nor given a label texture.
+    const float pixel = box_.scale > 0 ? 1 / box_.scale : 0;
+    const bool shown = !clip || Meets(*clip, rect, pixel);
     const RectMask* mask = nullptr;
+    const ListLayout* list = nullptr;
     for (std::size_t i = 0; i < node.componentCount(); ++i) {
         Component* c = node.component(i);
         if (!mask) mask = dynamic_cast<const RectMask*>(c);
-        if (!c->isActiveAndEnabled()) continue;
+        if (!list) list = dynamic_cast<const ListLayout*>(c);
+        if (!c->isActiveAndEnabled() || !shown) continue;
         if (auto* label = dynamic_cast<Label*>(c))
             drawList_.push_back({nullptr, label, rect, clip});
         else if (auto* image = dynamic_cast<Image*>(c))
@@ -410,6 +427,13 @@ void Renderer::Collect(Node& node, std::optional<Rect> clip) {
         // Nothing of the subtree shows; SDL would take an empty clip for none at all.
         const SDL_Rect pixels = PixelRect(box_, *clip);
         if (pixels.w <= 0 || pixels.h <= 0) return;
+    }
+    // A list tells which of its cells meet the clip, without a look at the others.
+    if (clip && list) {
+        const Rect area{clip->left - pixel, clip->bottom - pixel, clip->width + 2 * pixel,
+                        clip->height + 2 * pixel};
+        if (list->VisitCellsMeeting(area, [this, &clip](Node& cell) { Collect(cell, clip); }))
+            return;
     }
     for (std::size_t i = 0; i < node.childCount(); ++i) Collect(*node.child(i), clip);
 }

@@ -2,7 +2,8 @@
 // Draws the engine's scene onto an SDL renderer: a window's, or an off-screen
 // one over a picture in memory. Tree order is draw order (later siblings above
 // earlier ones, the scene before the nodes kept across scenes); inactive nodes
-// and disabled graphics are not drawn. The design canvas is scaled to fit the
+// and disabled graphics are not drawn, nor, inside a mask, those outside its clip
+// (a list hands over only the cells that meet it). The design canvas is scaled to fit the
 // output and centred, with black bars where it does not reach. What lies under
 // an opaque picture over the whole canvas is not drawn, nor the clear when it
 // covers the whole output. In a window, a picture shown smaller than it was
@@ -111,6 +112,9 @@ class Renderer {
     // many bytes of pixels (about two level pictures); the least recently drawn go first.
     // Pictures registered in memory are kept apart from it until they are unregistered.
     static constexpr std::size_t kSparePictureBytes = 8 << 20;
+    // The same for label textures (a list scrolled back and forth keeps a few screens'
+    // worth); a label gone takes its texture at once.
+    static constexpr std::size_t kSpareLabelBytes = 1 << 20;
 
   private:
     // Everything the label texture depends on; a change makes it again.
@@ -130,7 +134,8 @@ class Renderer {
         SdlPtr<SDL_Texture> texture;  // null for empty text
         int width = 0;
         int height = 0;
-        std::uint64_t serial = 0;  // see DrawCall::textureSerial
+        std::uint64_t serial = 0;          // see DrawCall::textureSerial
+        unsigned long long lastDrawn = 0;  // the frame that drew it last
     };
 
     struct Picture {
@@ -193,6 +198,7 @@ class Renderer {
     SDL_Texture* ScaledPicture(Picture& picture, const std::string& path, const SDL_Rect& pixels);
     // Lets go of spare pictures beyond the budget and of unregistered memory pictures.
     void ReleaseSparePictures();
+    void ReleaseSpareLabels();
     LabelTexture& LabelTextureFor(Label& label, const LabelLook& look);
     SdlPtr<SDL_Surface> RenderText(const Label& label, const LabelLook& look);
 

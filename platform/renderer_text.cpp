@@ -303,6 +303,7 @@ bool InTween(const Node& node) {
 Renderer::LabelTexture& Renderer::LabelTextureFor(Label& label, const LabelLook& look) {
     const Ref<Label> ref(label);
     LabelTexture& entry = labels_[ref.Key()];
+    entry.lastDrawn = frame_;
     if (entry.label == ref && entry.look == look) return entry;
     // While a tween scales it, the text it shows is stretched rather than drawn again at
     // each size; it is drawn anew once the tween is over.
@@ -312,6 +313,7 @@ Renderer::LabelTexture& Renderer::LabelTextureFor(Label& label, const LabelLook&
     if (entry.label == ref && entry.texture && resized == entry.look && InTween(label.node()))
         return entry;
     entry = LabelTexture{ref, look, nullptr, 0, 0};
+    entry.lastDrawn = frame_;
     ++labelTexturesMade_;
     SdlPtr<SDL_Surface> surface = RenderText(label, look);
     if (!surface) return entry;
@@ -326,6 +328,24 @@ Renderer::LabelTexture& Renderer::LabelTextureFor(Label& label, const LabelLook&
     entry.height = surface->h;
     entry.serial = ++texturesMade_;
     return entry;
+}
+
+void Renderer::ReleaseSpareLabels() {
+    std::erase_if(labels_, [](const auto& entry) { return !entry.second.label; });
+    auto spare = [this](const auto& entry) { return entry.second.lastDrawn != frame_; };
+    auto bytes = [](const LabelTexture& t) { return std::size_t{4} * t.width * t.height; };
+    std::size_t spareBytes = 0;
+    for (const auto& entry : labels_)
+        if (spare(entry)) spareBytes += bytes(entry.second);
+    while (spareBytes > kSpareLabelBytes) {
+        auto oldest = labels_.end();
+        for (auto it = labels_.begin(); it != labels_.end(); ++it)
+            if (spare(*it) &&
+                (oldest == labels_.end() || it->second.lastDrawn < oldest->second.lastDrawn))
+                oldest = it;
+        spareBytes -= bytes(oldest->second);
+        labels_.erase(oldest);
+    }
 }
 
 }  // namespace plat

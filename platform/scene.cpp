@@ -89,6 +89,7 @@ Node& Node::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + index, std::move(self));
     for (int i = std::min(from, index); i <= std::max(from, index); ++i)
         siblings[i]->indexInParent_ = static_cast<std::size_t>(i);
+    parent_->LayoutChanged();
     return *this;
 }
 
@@ -109,6 +110,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     if (parent.holes_ > parent.childCount()) parent.PackChildren();
     parent_ = nullptr;
     MarkWorldDirty();
+    parent.LayoutChanged();
     return self;
 }
 
@@ -118,6 +120,7 @@ Node& Node::Adopt(std::unique_ptr<Node> child) {
     added.indexInParent_ = children_.size();
     children_.push_back(std::move(child));
     added.MarkWorldDirty();
+    LayoutChanged();
     if (added.dying_ != dying_ || added.tree_ != tree_)
         added.WalkSubtree([dying = dying_, tree = tree_](Node& n) {
             n.dying_ = dying;
@@ -211,6 +214,7 @@ Node& Node::SetActive(bool active) {
     if (activeSelf_ == active) return *this;
     activeSelf_ = active;
     DrawnState::Changed();
+    if (parent_) parent_->LayoutChanged();
     const bool was = activeInHierarchy_;
     RefreshActiveInHierarchy();
     if (was != activeInHierarchy_ && tree_) tree_->SyncSubtree(*this);
@@ -234,6 +238,11 @@ void Node::MarkWorldDirty() {
         n.worldDirty_ = true;
         return true;
     });
+}
+
+void Node::LayoutChanged() {
+    for (const auto& c : components_)
+        if (c->live_) c->OnLayoutChanged();
 }
 
 void Node::RefreshWorld() const {

@@ -70,6 +70,11 @@ class Component : public Object {
     // Whether OnFrame does anything: a window with none of these live may sleep.
     virtual bool TakesFrameCalls() const { return true; }
     virtual void OnDestroyed() {}  // once, if its creation ran
+    // What a layout of its node's children reads changed: a child was added, removed,
+    // moved in the order, shown, hidden or resized, or the node itself was resized.
+    virtual void OnLayoutChanged() {}
+    // Asked for with Engine::RequestLayout: runs once the frame's changes are in.
+    virtual void OnLayout() {}
     // Application notifications, for every enabled and active component.
     virtual void OnAppPause(bool paused) { (void)paused; }
     virtual void OnAppQuit() {}
@@ -77,6 +82,7 @@ class Component : public Object {
   private:
     friend class Node;
     friend class SceneTree;
+    friend class Engine;  // its layout requests
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
@@ -84,6 +90,7 @@ class Component : public Object {
     bool started_ = false;
     bool destroyQueued_ = false;
     bool inLiveList_ = false;
+    bool layoutRequested_ = false;
 };
 
 // Anything that reacts to a tap on its node (or on a child without a handler).
@@ -161,6 +168,8 @@ class Node final : public Object {
         if (size == size_) return *this;
         size_ = size;
         DrawnState::Changed();
+        LayoutChanged();
+        if (parent_) parent_->LayoutChanged();
         return *this;
     }
     Rect WorldRect() const;
@@ -249,6 +258,8 @@ class Node final : public Object {
     void PackChildren() const;
     void MarkWorldDirty();
     void RefreshWorld() const;
+    // Tells this node's live components that what a layout reads changed.
+    void LayoutChanged();
 
     std::string name_;
     Node* parent_ = nullptr;     // the owner, never dangling: it outlives its children

@@ -1,9 +1,11 @@
 #include "platform/widgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/engine.h"
 #include "platform/scene_tree.h"
 
 namespace plat {
@@ -172,14 +174,54 @@ nlohmann::json ScrollView::Settings() const {
             {"viewport", viewportPath_}};
 }
 
+void ListLayout::SetColumns(int columns) {
+    if (columns == columns_) return;
+    columns_ = columns;
+    OnLayoutChanged();
+}
+
+void ListLayout::SetCellSize(Vec2 size) {
+    if (size == cellSize_) return;
+    cellSize_ = size;
+    OnLayoutChanged();
+}
+
+void ListLayout::SetSpacing(Vec2 spacing) {
+    if (spacing == spacing_) return;
+    spacing_ = spacing;
+    OnLayoutChanged();
+}
+
+void ListLayout::SetPaddingTop(float padding) {
+    if (padding == paddingTop_) return;
+    paddingTop_ = padding;
+    OnLayoutChanged();
+}
+
+void ListLayout::OnLayoutChanged() {
+    stale_ = true;
+    // Its own resizing while it arranges is no change; a disabled one arranges when enabled.
+    if (arranging_ || !isActiveAndEnabled()) return;
+    tree().engine().RequestLayout(*this);
+}
+
+void ListLayout::OnLayout() {
+    if (stale_) Arrange();
+}
+
 void ListLayout::Arrange() {
+    arranging_ = true;
     Node& self = node();
-    const int cols = std::max(1, columns);
-    std::vector<Node*> cells;
-    for (Node* c : self.Children())
-        if (c->activeSelf()) cells.push_back(c);
-    const int rows = (static_cast<int>(cells.size()) + cols - 1) / cols;
-    const float height = paddingTop + rows * cellSize.y + std::max(0, rows - 1) * spacing.y;
+    const int cols = std::max(1, columns_);
+    cells_.clear();
+    slot_ = cellSize_;
+    for (std::size_t i = 0; i < self.childCount(); ++i)
+        if (const Node* c = self.child(i); c->activeSelf()) {
+            cells_.push_back(i);
+            slot_ = {std::max(slot_.x, c->size().x), std::max(slot_.y, c->size().y)};
+        }
+    const int rows = (static_cast<int>(cells_.size()) + cols - 1) / cols;
+    const float height = paddingTop_ + rows * cellSize_.y + std::max(0, rows - 1) * spacing_.y;
     if (height != self.size().y) {
         // Growing or shrinking keeps the top edge where it was.
         Vec3 p = self.localPosition();
@@ -187,28 +229,68 @@ void ListLayout::Arrange() {
         self.SetLocalPosition(p);
         self.SetSize({self.size().x, height});
     }
-    const float rowWidth = cols * cellSize.x + (cols - 1) * spacing.x;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    const float rowWidth = cols * cellSize_.x + (cols - 1) * spacing_.x;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
         const int row = static_cast<int>(i) / cols, col = static_cast<int>(i) % cols;
-        Vec3 p = cells[i]->localPosition();
-        p.x = -rowWidth / 2 + cellSize.x / 2 + col * (cellSize.x + spacing.x);
-        p.y = height / 2 - paddingTop - cellSize.y / 2 - row * (cellSize.y + spacing.y);
-        cells[i]->SetLocalPosition(p);
+        Node& cell = *self.child(cells_[i]);
+        Vec3 p = cell.localPosition();
+        p.x = -rowWidth / 2 + cellSize_.x / 2 + col * (cellSize_.x + spacing_.x);
+        p.y = height / 2 - paddingTop_ - cellSize_.y / 2 - row * (cellSize_.y + spacing_.y);
+        cell.SetLocalPosition(p);
     }
+    arranging_ = false;
+    stale_ = false;
+}
+
+bool ListLayout::VisitCellsMeeting(const Rect& area,
+                                   const std::function<void(Node&)>& visit) const {
+    if (stale_ || !isActiveAndEnabled()) return false;
+    const Node& self = node();
+    const Vec3 scale = self.worldScale();
+    const Vec2 pitch{(cellSize_.x + spacing_.x) * scale.x, (cellSize_.y + spacing_.y) * scale.y};
+    if (!(scale.x > 0 && scale.y > 0 && pitch.x > 0 && pitch.y > 0)) return false;
+    const int cols = std::max(1, columns_);
+    const int count = static_cast<int>(cells_.size());
+    const int rows = (count + cols - 1) / cols;
+    // The world centre of the first slot; the slot of row r, column c is r pitches
+    // below it and c to its right.
+    const Vec3 centre = self.worldPosition();
+    const float rowWidth = cols * cellSize_.x + (cols - 1) * spacing_.x;
+    const float x0 = centre.x + (cellSize_.x - rowWidth) / 2 * scale.x;
+    const float y0 = centre.y + (self.size().y / 2 - paddingTop_ - cellSize_.y / 2) * scale.y;
+    const Vec2 half{slot_.x * scale.x / 2, slot_.y * scale.y / 2};
+    // Clamped as floats: an area far away must not overflow the int.
+    auto index = [](float at, int last) {
+        return static_cast<int>(std::clamp(at, -1.0f, static_cast<float>(last) + 1));
+    };
+    const int firstRow =
+        std::max(0, index(std::ceil((y0 - half.y - (area.bottom + area.height)) / pitch.y), rows));
+    const int lastRow =
+        std::min(rows - 1, index(std::floor((y0 + half.y - area.bottom) / pitch.y), rows));
+    const int firstCol = std::max(0, index(std::ceil((area.left - half.x - x0) / pitch.x), cols));
+    const int lastCol = std::min(
+        cols - 1, index(std::floor((area.left + area.width + half.x - x0) / pitch.x), cols));
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int col = firstCol; col <= lastCol; ++col) {
+            const int i = row * cols + col;
+            if (i >= count) return true;
+            if (Node* cell = self.child(cells_[static_cast<std::size_t>(i)])) visit(*cell);
+        }
+    return true;
 }
 
 void ListLayout::Configure(const nlohmann::json& s) {
-    columns = s.value("columns", columns);
-    cellSize = Vec2From(s, "cellSize", cellSize);
-    spacing = Vec2From(s, "spacing", spacing);
-    paddingTop = s.value("paddingTop", paddingTop);
+    SetColumns(s.value("columns", columns_));
+    SetCellSize(Vec2From(s, "cellSize", cellSize_));
+    SetSpacing(Vec2From(s, "spacing", spacing_));
+    SetPaddingTop(s.value("paddingTop", paddingTop_));
 }
 
 nlohmann::json ListLayout::Settings() const {
-    return {{"columns", columns},
-            {"cellSize", {cellSize.x, cellSize.y}},
-            {"spacing", {spacing.x, spacing.y}},
-            {"paddingTop", paddingTop}};
+    return {{"columns", columns_},
+            {"cellSize", {cellSize_.x, cellSize_.y}},
+            {"spacing", {spacing_.x, spacing_.y}},
+            {"paddingTop", paddingTop_}};
 }
 
 }  // namespace plat

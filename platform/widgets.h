@@ -1,6 +1,8 @@
 #pragma once
 // UI widgets: components that draw, take taps or place children.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/event.h"
 #include "platform/scene.h"
@@ -138,18 +140,46 @@ class ScrollView : public Component {
 
 // Places the active children in rows of `columns` cells, top to bottom, and
 // sizes its own node to hold them (the list view does not lay out its cells).
+// It arranges them when enabled, then after each change of what it reads (a child
+// added, removed, moved in the order, shown, hidden or resized; its node resized; a
+// setting), once the frame's changes are in and before drawing: a cell moved by
+// hand stays where it was put until then. A cell is taken to draw inside its slot
+// (cellSize, or its own size when larger), so that a clip can skip whole cells.
 class ListLayout : public Component {
     SPOT_COMPONENT(ListLayout)
   public:
-    int columns = 1;
-    Vec2 cellSize{200, 100};
-    Vec2 spacing{0, 0};
-    float paddingTop = 0;
+    int columns() const { return columns_; }
+    Vec2 cellSize() const { return cellSize_; }
+    Vec2 spacing() const { return spacing_; }
+    float paddingTop() const { return paddingTop_; }
+    void SetColumns(int columns);
+    void SetCellSize(Vec2 size);
+    void SetSpacing(Vec2 spacing);
+    void SetPaddingTop(float padding);
+
     void Arrange();
-    void OnFrame() override { Arrange(); }
+    // Calls `visit` for each cell, in order, whose slot meets `area` (a world
+    // rectangle), and returns true; false, visiting none, when the cells cannot tell
+    // (not arranged as they stand, the list mirrored or flattened, or slots on top of
+    // each other), so that the caller must look at every child.
+    bool VisitCellsMeeting(const Rect& area, const std::function<void(Node&)>& visit) const;
+
     void OnEnabled() override { Arrange(); }
+    void OnLayoutChanged() override;
+    void OnLayout() override;
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;
+
+  private:
+    int columns_ = 1;
+    Vec2 cellSize_{200, 100};
+    Vec2 spacing_{0, 0};
+    float paddingTop_ = 0;
+    // As last arranged: each cell's index among the node's children, and the slot.
+    std::vector<std::size_t> cells_;
+    Vec2 slot_{};
+    bool stale_ = true;  // something it reads changed since
+    bool arranging_ = false;
 };
 
 }  // namespace plat
