@@ -331,6 +331,9 @@ TEST_F(ListDrawing, AGraphicOutsideTheClipIsLeftOutAndOneTouchingItIsNot) {
 
 TEST_F(ListDrawing, LabelsScrolledOutKeepTheirTexturesOnlyWithinTheSpareBudget) {
     MaskedList list(scene(), 100);
+    Node& title = scene().AddChild("Title");
+    title.SetSize({600, 100}).SetLocalPosition({0, 800, 0});
+    title.AddComponent<plat::Text>().SetText("选择关卡");
     Frames(1);
     auto renderer = plat::Renderer::Offscreen(engine(), 1080, 1920);
     const Vec3 rest = list.content->localPosition();
@@ -339,7 +342,7 @@ TEST_F(ListDrawing, LabelsScrolledOutKeepTheirTexturesOnlyWithinTheSpareBudget) 
         list.content->SetLocalPosition(rest + Vec3{0, y, 0});
         renderer->Draw();
     }
-    EXPECT_EQ(renderer->labelTexturesMade(), 100) << "each label once on the way down";
+    EXPECT_EQ(renderer->labelTexturesMade(), 101) << "each label once, the title's kept";
     EXPECT_LT(renderer->cachedLabelCount(), 50u) << "the labels far behind are let go";
     // The row just scrolled out is among the spare ones: coming back makes nothing.
     const int made = renderer->labelTexturesMade();
