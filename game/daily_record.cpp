@@ -4,9 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/log.h"
-#include "platform/save_store.h"
-
 namespace {
 using json = nlohmann::json;
 
@@ -151,36 +148,11 @@ json DailyRecord::ToJson(const DailyState& state) {
 }
 
 void DailyRecord::OnCreated() {
-    std::string text;
-    try {
-        text = plat::SaveStore::ReadText(STORE_KEY);
-    } catch (const plat::SaveStoreError& e) {
-        if (e.kind() == plat::SaveStoreError::Kind::Missing) return;
-        keepStored_ = true;
-        plat::Log::Error(
-            std::string("DailyRecord/OnCreated()/ 每日挑战记录无法读取，本次运行不写入：") +
-            e.what());
-        return;
-    } catch (const std::exception& e) {  // no save folder at all
-        keepStored_ = true;
-        plat::Log::Error(std::string("DailyRecord/OnCreated()/ 每日挑战记录无法读取：") + e.what());
-        return;
-    }
+    const std::optional<std::string> text = file_.Read();
+    if (!text) return;
     std::string damage;
-    state_ = Parse(text, damage);
-    if (damage.empty()) return;
-    try {
-        const auto aside = plat::SaveStore::KeepAside(STORE_KEY);
-        plat::Log::Error("DailyRecord/OnCreated()/ 每日挑战记录有损坏（" + damage + "），读出 " +
-                         ToJson(state_).dump() +
-                         (aside ? "，原文件已保留为 " + aside->string() : std::string()));
-    } catch (const std::exception& e) {
-        // Writing now would destroy what could not be read.
-        keepStored_ = true;
-        plat::Log::Error("DailyRecord/OnCreated()/ 每日挑战记录有损坏（" + damage +
-                         "），原文件无法保留，本次运行不写入：" + e.what());
-        return;
-    }
+    state_ = Parse(*text, damage);
+    if (damage.empty() || !file_.KeepDamagedAside(damage, ToJson(state_).dump())) return;
     Save();  // the salvaged fields in place of the damaged file
 }
 
@@ -220,10 +192,5 @@ std::optional<double> DailyRecord::BestTimeOn(DateTime day) const {
 }
 
 void DailyRecord::Save() {
-    if (keepStored_) return;
-    try {
-        plat::SaveStore::WriteJson(STORE_KEY, ToJson(state_));
-    } catch (const std::exception& e) {
-        plat::Log::Error(std::string("DailyRecord/Save()/ 每日挑战记录未能保存：") + e.what());
-    }
+    file_.Write(ToJson(state_));
 }

@@ -13,6 +13,7 @@
 
 #include "data/date_time.h"
 #include "framework/singletons.h"
+#include "game/side_record_file.h"
 
 struct DailyState {
     int daysSolved = 0;
@@ -59,5 +60,5 @@ class DailyRecord : public MonoSgltnGOPrnt<DailyRecord> {
     void Save();
 
     DailyState state_;
-    bool keepStored_ = false;  // a stored file that could not be read or kept aside stays as it is
+    SideRecordFile file_{STORE_KEY, "DailyRecord", "每日挑战记录"};
 };

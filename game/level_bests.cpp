@@ -6,8 +6,6 @@
 #include <numeric>
 
 #include "data/levels.h"
-#include "platform/log.h"
-#include "platform/save_store.h"
 
 namespace {
 using json = nlohmann::json;
@@ -129,35 +127,12 @@ json LevelBests::ToJson(const std::map<int, LevelBest>& bests) {
 }
 
 void LevelBests::OnCreated() {
-    std::string text;
-    try {
-        text = plat::SaveStore::ReadText(STORE_KEY);
-    } catch (const plat::SaveStoreError& e) {
-        if (e.kind() == plat::SaveStoreError::Kind::Missing) return;
-        keepStored_ = true;
-        plat::Log::Error(std::string("LevelBests/OnCreated()/ 成绩记录无法读取，本次运行不写入：") +
-                         e.what());
-        return;
-    } catch (const std::exception& e) {  // no save folder at all
-        keepStored_ = true;
-        plat::Log::Error(std::string("LevelBests/OnCreated()/ 成绩记录无法读取：") + e.what());
-        return;
-    }
+    const std::optional<std::string> text = file_.Read();
+    if (!text) return;
     std::string damage;
-    bests_ = Parse(text, damage);
-    if (damage.empty()) return;
-    try {
-        const auto aside = plat::SaveStore::KeepAside(STORE_KEY);
-        plat::Log::Error("LevelBests/OnCreated()/ 成绩记录有损坏（" + damage + "），读出 " +
-                         std::to_string(bests_.size()) + " 关" +
-                         (aside ? "，原文件已保留为 " + aside->string() : std::string()));
-    } catch (const std::exception& e) {
-        // Writing now would destroy what could not be read.
-        keepStored_ = true;
-        plat::Log::Error("LevelBests/OnCreated()/ 成绩记录有损坏（" + damage +
-                         "），原文件无法保留，本次运行不写入：" + e.what());
+    bests_ = Parse(*text, damage);
+    if (damage.empty() || !file_.KeepDamagedAside(damage, std::to_string(bests_.size()) + " 关"))
         return;
-    }
     Save();  // the salvaged entries in place of the damaged file
 }
 
@@ -186,10 +161,5 @@ int LevelBests::TotalStars() const {
 }
 
 void LevelBests::Save() {
-    if (keepStored_) return;
-    try {
-        plat::SaveStore::WriteJson(STORE_KEY, ToJson(bests_));
-    } catch (const std::exception& e) {
-        plat::Log::Error(std::string("LevelBests/Save()/ 成绩记录未能保存：") + e.what());
-    }
+    file_.Write(ToJson(bests_));
 }

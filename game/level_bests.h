@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/singletons.h"
+#include "game/side_record_file.h"
 
 struct LevelBest {
     int stars = 0;       // 1 to LevelBests::MAX_STARS
@@ -56,5 +57,5 @@ class LevelBests : public MonoSgltnGOPrnt<LevelBests> {
     void Save();
 
     std::map<int, LevelBest> bests_;
-    bool keepStored_ = false;  // a stored file that could not be read or kept aside stays as it is
+    SideRecordFile file_{STORE_KEY, "LevelBests", "成绩记录"};
 };
