@@ -18,7 +18,9 @@ using testsupport::WriteFile;
 
 class SideRecordFileTest : public ::testing::TestWithParam<const char*> {
   protected:
-    std::filesystem::path File() const { return folder.path() / (std::string(GetParam()) + ".json"); }
+    std::filesystem::path File() const {
+        return folder.path() / (std::string(GetParam()) + ".json");
+    }
     SideRecordFile file{GetParam(), "Owner", "记录"};
     testsupport::TempSaveFolder folder;
     plat::LogCapture log;
@@ -36,12 +38,12 @@ TEST_P(SideRecordFileTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) 
     std::filesystem::remove(folder.path() / (std::string(GetParam()) + ".unreadable-1.json"));
     WriteFile(File(), "{damaged");  // as it was before the probe kept it aside
 
-    testsupport::WithFailingFileCall(rename, EIO, [this] {
-        EXPECT_FALSE(file.KeepDamagedAside("bad", "0"));
-    });
+    testsupport::WithFailingFileCall(rename, EIO,
+                                     [this] { EXPECT_FALSE(file.KeepDamagedAside("bad", "0")); });
     file.Write(nlohmann::json::object());
     EXPECT_EQ(ReadFile(File()), "{damaged");
-    EXPECT_TRUE(log.Contains("Owner/OnCreated()/ 记录有损坏（bad），原文件无法保留，本次运行不写入："))
+    EXPECT_TRUE(
+        log.Contains("Owner/OnCreated()/ 记录有损坏（bad），原文件无法保留，本次运行不写入："))
         << testing::PrintToString(log.Texts());
 }
 
