@@ -11,6 +11,7 @@
 #include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/scene_tree.h"
 #include "platform/time.h"
 #include "platform/time_source.h"
 #include "platform/wake.h"
@@ -57,8 +58,8 @@ void NetworkTime::GetNetworkTime() {
     query_ = query;
     // Whoever asks gets the callbacks: the outcome is taken at the start of a frame.
     StopDelivery();
-    if (plat::Engine::Exists())
-        delivery_ = plat::Engine::Get().AddPreFrameService([this] { DeliverAnswer(); });
+    if (plat::Context& context = plat::Context::Current(); context.HasTree())
+        delivery_ = context.tree().engine().AddPreFrameService([this] { DeliverAnswer(); });
     plat::AskNetworkTime(TIME_SERVER_URL, timeServerPort, receiveTimeoutMs,
                          [query](Outcome outcome) { query->Finish(std::move(outcome)); });
 }
@@ -114,7 +115,8 @@ void NetworkTime::DropQuery() {
 }
 
 void NetworkTime::StopDelivery() {
-    if (delivery_ && plat::Engine::Exists()) plat::Engine::Get().RemovePreFrameService(delivery_);
+    if (delivery_ && plat::Context::Exists() && plat::Context::Current().HasTree())
+        plat::Context::Current().tree().engine().RemovePreFrameService(delivery_);
     delivery_ = 0;
 }
 

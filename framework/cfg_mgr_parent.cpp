@@ -5,8 +5,9 @@
 #include <optional>
 
 #include "framework/random_draws.h"
-#include "platform/engine.h"
+#include "platform/context.h"
 #include "platform/resources.h"
+#include "platform/scene_tree.h"
 
 CfgMgrParent::TableText CfgMgrParent::LoadTable(std::string_view rowClassName) {
     const std::string_view suffix = EditorAndRunTimeUtils::CFG_NAME_END;
@@ -15,7 +16,7 @@ CfgMgrParent::TableText CfgMgrParent::LoadTable(std::string_view rowClassName) {
                                  " 类名太短，无法得到配置表名");
     const std::string path = std::string(JSON_URL) + std::string(rowClassName.substr(
                                                          0, rowClassName.size() - suffix.size()));
-    std::optional<std::string> text = plat::Engine::Get().resources().LoadText(path);
+    std::optional<std::string> text = plat::Context::Current().tree().resources().LoadText(path);
     if (!text)
         throw std::runtime_error("CfgMgrParent/convertDic()/ " + std::string(rowClassName) +
                                  " 找不到配置表 " + path);

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/scene_tree.h"
 
 // A plain object, made on the first call of Ins() and kept in the engine's
 // context: destroyed with the engine.
@@ -51,10 +52,10 @@ class MonoSgltnGOPrnt : public plat::Component {
 
     static T& Ins() {
         if (plat::IsAbsent(MonoSingletonGO::go)) {
-            plat::Engine& engine = plat::Engine::Get();
-            plat::Node& holder = engine.sceneRoot().AddChild("MonoSingletonGO");
+            plat::SceneTree& tree = plat::Context::Current().tree();
+            plat::Node& holder = tree.sceneRoot().AddChild("MonoSingletonGO");
             MonoSingletonGO::go = holder;
-            engine.KeepAcrossScenes(holder);
+            tree.KeepAcrossScenes(holder);
         }
         if (plat::IsAbsent(instance)) instance = &MonoSingletonGO::go->AddComponent<T>();
         return *instance;

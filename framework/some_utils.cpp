@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/engine.h"
+#include "platform/context.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/scene_tree.h"
@@ -24,7 +24,7 @@ void StartDelayedCall(float duration, std::function<void()> call, bool realTime)
     auto record = std::make_shared<PendingCall>();
     record->call = std::move(call);
     // The timer lives in the record, which the step callback keeps alive.
-    plat::tween::Float(plat::Engine::Get().tweens(), record->timer, 1.0f, duration)
+    plat::tween::Float(plat::Context::Current().tree().tweens(), record->timer, 1.0f, duration)
         .SetRealTime(realTime)
         // A failing callback is logged by the tween manager and goes no further.
         .SetFailureText("SomeUtils/WaitTimeCall()/ 延时回调出错：")

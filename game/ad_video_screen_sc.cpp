@@ -7,6 +7,7 @@
 
 #include "game/game_sound.h"
 #include "platform/audio.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -98,14 +99,14 @@ void AdVideoScreenSc::AnimateVideo() {
 }
 
 void AdVideoPresenter::PresentVideo(float countdownSeconds, adsdk::CloseVideo close) {
-    if (!plat::Engine::Exists()) {
+    if (!plat::Context::Exists() || !plat::Context::Current().HasTree()) {
         close(adsdk::VideoClose::Early);
         return;
     }
-    plat::Engine& engine = plat::Engine::Get();
-    plat::Node* parent = engine.FindByPath("Canvas");
-    if (!parent) parent = &engine.sceneRoot();
-    plat::Node* screenNode = engine.resources().Instantiate(AdVideoScreenSc::PREFAB_PATH, *parent);
+    plat::SceneTree& tree = plat::Context::Current().tree();
+    plat::Node* parent = tree.FindByPath("Canvas");
+    if (!parent) parent = &tree.sceneRoot();
+    plat::Node* screenNode = tree.resources().Instantiate(AdVideoScreenSc::PREFAB_PATH, *parent);
     AdVideoScreenSc* screen = screenNode ? screenNode->GetComponent<AdVideoScreenSc>() : nullptr;
     if (!screen) {
         plat::Log::Error(std::string("AdVideoPresenter/PresentVideo()/无法显示广告画面 ") +

@@ -34,4 +34,9 @@ bool Context::Exists() {
     return g_current.load() != nullptr;
 }
 
+SceneTree& Context::tree() const {
+    if (!tree_) throw std::logic_error("this context belongs to no engine: it has no scene tree");
+    return *tree_;
+}
+
 }  // namespace plat

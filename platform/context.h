@@ -2,7 +2,8 @@
 // The game's one-of-a-kind objects (its singletons: the panel manager, the ad
 // manager, the save record, the network clock...): each made on first use,
 // owned by the context and destroyed with it, newest first. The engine owns
-// the one context of a run; a test without an engine may hold one of its own.
+// the one context of a run and hands it its scene tree, the way to the engine's
+// systems where no node is at hand; a test without an engine may hold one of its own.
 #include <memory>
 #include <mutex>
 #include <typeindex>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace plat {
+
+class SceneTree;
 
 class Context {
   public:
@@ -19,9 +22,18 @@ class Context {
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    // The running engine's context; throws when there is none.
+    // The running engine's context; throws when there is none. The one way in from
+    // nowhere, and it stays: the game's `X.Ins()` accessors and its delayed calls take
+    // no node, so they find the run here.
     static Context& Current();
     static bool Exists();
+
+    // The scene tree of the engine that owns this context; throws in a context of
+    // its own. Code without a node reaches the systems through it
+    // (`Context::Current().tree().resources()`).
+    SceneTree& tree() const;
+    bool HasTree() const { return tree_ != nullptr; }
+    void SetTree(SceneTree* tree) { tree_ = tree; }
 
     // The T of this context, made by `make()` (a std::unique_ptr<T>) on first use.
     // A throwing `make` leaves nothing behind: the next call tries again.
@@ -45,6 +57,7 @@ class Context {
         std::unique_ptr<T> object;
     };
 
+    SceneTree* tree_ = nullptr;
     std::recursive_mutex mutex_;  // a constructor may read another singleton
     std::unordered_map<std::type_index, void*> current_;
     std::vector<std::unique_ptr<Owned>> owned_;  // in the order made

@@ -1,7 +1,6 @@
 #include "platform/engine.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <stdexcept>
 
@@ -14,7 +13,7 @@
 
 namespace plat {
 namespace {
-Engine* g_engine = nullptr;
+bool g_engineRunning = false;
 }  // namespace
 
 Engine::Engine(std::string resourceRoot, bool manualClock)
@@ -22,9 +21,10 @@ Engine::Engine(std::string resourceRoot, bool manualClock)
       input_(std::make_unique<Input>(tree_)),
       resources_(std::make_unique<Resources>(std::move(resourceRoot))),
       pools_(std::make_unique<PoolRegistry>()) {
-    if (g_engine) throw std::logic_error("only one engine may exist at a time");
+    if (g_engineRunning) throw std::logic_error("only one engine may exist at a time");
     context_ = std::make_unique<Context>();
-    g_engine = this;
+    g_engineRunning = true;
+    context_->SetTree(&tree_);
     tree_.SetSystems(
         {this, input_.get(), tweens_.get(), resources_.get(), pools_.get(), context_.get()});
     RegisterPlatformComponents();
@@ -34,70 +34,10 @@ Engine::Engine(std::string resourceRoot, bool manualClock)
 
 Engine::~Engine() {
     // Tear down quietly: components get no callbacks while the engine goes away.
-    g_engine = nullptr;
+    g_engineRunning = false;
     tweens_.reset();
     tree_.Close();
     context_.reset();  // the singletons hold handles into the scene, never the reverse
-}
-
-Engine& Engine::Get() {
-    if (!g_engine) throw std::logic_error("no engine is running");
-    return *g_engine;
-}
-
-bool Engine::Exists() {
-    return g_engine != nullptr;
-}
-
-namespace {
-Node* FindDepthFirst(const Node& from, std::string_view name) {
-    for (Node* c : from.Children()) {
-        if (c->name() == name) return c;
-        if (Node* found = FindDepthFirst(*c, name)) return found;
-    }
-    return nullptr;
-}
-}  // namespace
-
-Node* Engine::FindNode(std::string_view name) const {
-    if (Node* n = FindDepthFirst(tree_.sceneRoot(), name)) return n;
-    return FindDepthFirst(tree_.keptRoot(), name);
-}
-
-Node* Engine::FindByPath(std::string_view path) const {
-    auto step = [](const std::vector<Node*>& candidates, std::string_view segment) -> Node* {
-        int wanted = 0;
-        if (const auto open = segment.find('[');
-            open != std::string_view::npos && segment.back() == ']') {
-            // "Name[i]": a malformed index finds nothing rather than the first one.
-            const char* first = segment.data() + open + 1;
-            const char* last = segment.data() + segment.size() - 1;
-            const auto [end, error] = std::from_chars(first, last, wanted);
-            if (error != std::errc() || end != last || first == last || wanted < 0) return nullptr;
-            segment = segment.substr(0, open);
-        }
-        for (Node* c : candidates)
-            if (c->name() == segment && wanted-- == 0) return c;
-        return nullptr;
-    };
-    std::vector<Node*> candidates = tree_.sceneRoot().Children();
-    for (Node* k : tree_.keptRoot().Children()) candidates.push_back(k);
-    Node* current = nullptr;
-    while (!path.empty()) {
-        const std::size_t slash = path.find('/');
-        current = step(candidates, path.substr(0, slash));
-        if (!current) return nullptr;
-        candidates = current->Children();
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    }
-    return current;
-}
-
-void Engine::KeepAcrossScenes(Node& node) {
-    // The roots are the only nodes without a parent.
-    Node* top = &node;
-    while (top->parent() && top->parent()->parent()) top = top->parent();
-    if (top->parent() != &keptRoot()) top->SetParent(keptRoot(), true);
 }
 
 bool Engine::LoadScene(const std::string& resourcePath) {
@@ -172,33 +112,7 @@ void Engine::Step(double realDeltaSeconds) {
     RunRoutines();
     tweens_->Update(Time::deltaTime(), Time::unscaledDeltaTime());
     tree_.FlushDestroyQueue();
-    RunLayouts();
-}
-
-void Engine::RequestLayout(Component& component) {
-    if (component.layoutRequested_) return;
-    component.layoutRequested_ = true;
-    layoutRequests_.emplace_back(component);
-}
-
-void Engine::RunLayouts() {
-    // A layout that resizes its node may ask for another (the list it is a cell of):
-    // rounds until none is asked for.
-    constexpr int kMaxRounds = 100;
-    for (int round = 0; !layoutRequests_.empty(); ++round) {
-        const std::vector<Ref<Component>> requests = std::move(layoutRequests_);
-        layoutRequests_.clear();
-        for (const auto& ref : requests)
-            if (Component* c = ref.get()) c->layoutRequested_ = false;
-        if (round == kMaxRounds) {
-            Log::Error("engine: layouts keep asking for layouts; " +
-                       std::to_string(requests.size()) + " left out this frame");
-            return;
-        }
-        for (const auto& ref : requests)
-            if (Component* c = ref.get(); c && c->live_)
-                GuardedCall("OnLayout failed: ", c, [c] { c->OnLayout(); });
-    }
+    tree_.RunLayouts();
 }
 
 void Engine::StartEverySecond(Component& owner, std::function<void()> call) {
@@ -240,7 +154,7 @@ void Engine::RunRoutines() {
 
 double Engine::NextWorkTime() const {
     const double now = Time::realtimeSinceStartup();
-    if (tweens_->RunningCount() > 0 || tree_.HasFrameWork() || !layoutRequests_.empty()) return now;
+    if (tweens_->RunningCount() > 0 || tree_.HasFrameWork()) return now;
     double next = std::numeric_limits<double>::infinity();
     for (const auto& r : routines_) {
         if (!r.owner) continue;

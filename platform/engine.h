@@ -1,7 +1,8 @@
 #pragma once
 // The engine: owns the scene tree and its systems and runs one frame at a time. One
-// engine exists at a time; a node reaches it through its tree, and Engine::Get() reaches
-// it from the main thread where no node is at hand (start-up, singletons, delayed calls).
+// engine exists at a time; a node reaches it through its tree, and code where no node
+// is at hand (the game's singletons, delayed calls) through the context's tree
+// (Context::Current().tree()).
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -33,9 +34,6 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Get();
-    static bool Exists();
-
     // The nodes; every node in it reaches the engine's systems through it.
     SceneTree& tree() { return tree_; }
     // Top-level nodes of the active scene hang under sceneRoot(); nodes kept
@@ -43,13 +41,10 @@ class Engine {
     Node& sceneRoot() { return tree_.sceneRoot(); }
     Node& keptRoot() { return tree_.keptRoot(); }
     const std::string& sceneName() const { return sceneName_; }
-    // A node of the scene (kept ones included) by its name, depth-first.
-    Node* FindNode(std::string_view name) const;
-    // A node by its path from the scene root, "Canvas/UINormal/StartPanel".
-    // A segment "Name[2]" picks the third sibling of that name.
-    Node* FindByPath(std::string_view path) const;
-    // Keeps a top-level node alive across scene changes.
-    void KeepAcrossScenes(Node& node);
+    // The tree's look-ups and keeping (SceneTree).
+    Node* FindNode(std::string_view name) const { return tree_.FindNode(name); }
+    Node* FindByPath(std::string_view path) const { return tree_.FindByPath(path); }
+    void KeepAcrossScenes(Node& node) { tree_.KeepAcrossScenes(node); }
 
     // Replaces the active scene with a node-tree resource and fires sceneChanged;
     // false, keeping the scene, when the resource is missing or malformed. Every top
@@ -64,12 +59,6 @@ class Engine {
     // One frame: time, pre-frame services, first-frame and per-frame calls,
     // routines, tweens, the destroys queued during the frame, then the layouts.
     void Step(double realDeltaSeconds);
-    // Asks for component.OnLayout() once the changes under way are in: at the end of
-    // this frame's Step, or before the next draw for a change made between frames.
-    // Several asks before it runs make one call.
-    void RequestLayout(Component& component);
-    // Runs the layouts asked for, and those they ask for in turn; drawing starts with it.
-    void RunLayouts();
     // Per-frame services run before the components (the ad SDK's dispatcher), in
     // the order they were added; one added during a frame starts next frame.
     // Returns the service's id, never the same twice in a process.
@@ -80,8 +69,8 @@ class Engine {
     // When the engine next has work of its own, in real seconds since start-up: now
     // while tweens run, step routines go on, or first-frame calls, per-frame calls
     // (a live component that takes them) or destroys wait; else the next every-second
-    // routine; infinity when only input can change anything. A layout asked for is
-    // work now too.
+    // routine; infinity when only input can change anything. A layout asked for
+    // (SceneTree::RequestLayout) is work now too.
     double NextWorkTime() const;
 
     void NotifyPause(bool paused);
@@ -134,7 +123,6 @@ class Engine {
     std::string sceneName_;
     bool loadingScene_ = false;
     std::deque<std::shared_ptr<const Prefab>> pendingScenes_;  // loads asked for during one
-    std::vector<Ref<Component>> layoutRequests_;
     struct PreFrameService {
         std::size_t id;
         std::function<void()> run;

@@ -156,7 +156,7 @@ bool Renderer::CanvasReady(int width, int height, bool& fresh) {
 
 void Renderer::Draw() {
     ++frame_;
-    engine_.RunLayouts();  // a change made between frames
+    engine_.tree().RunLayouts();  // a change made between frames
     SDL_Renderer* r = renderer_.get();
     int outputW = 0, outputH = 0;
     SDL_GetRendererOutputSize(r, &outputW, &outputH);

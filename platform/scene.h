@@ -73,7 +73,7 @@ class Component : public Object {
     // What a layout of its node's children reads changed: a child was added, removed,
     // moved in the order, shown, hidden or resized, or the node itself was resized.
     virtual void OnLayoutChanged() {}
-    // Asked for with Engine::RequestLayout: runs once the frame's changes are in.
+    // Asked for with SceneTree::RequestLayout: runs once the frame's changes are in.
     virtual void OnLayout() {}
     // Application notifications, for every enabled and active component.
     virtual void OnAppPause(bool paused) { (void)paused; }
@@ -82,7 +82,6 @@ class Component : public Object {
   private:
     friend class Node;
     friend class SceneTree;
-    friend class Engine;  // its layout requests
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;

@@ -1,10 +1,13 @@
 #include "platform/scene_tree.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/guarded_call.h"
+#include "platform/log.h"
 
 namespace plat {
 
@@ -52,6 +55,57 @@ PoolRegistry& SceneTree::pools() const {
 }
 Context& SceneTree::context() const {
     return Present(systems_.context, "context");
+}
+
+namespace {
+Node* FindDepthFirst(const Node& from, std::string_view name) {
+    for (Node* c : from.Children()) {
+        if (c->name() == name) return c;
+        if (Node* found = FindDepthFirst(*c, name)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Node* SceneTree::FindNode(std::string_view name) const {
+    if (Node* n = FindDepthFirst(sceneRoot(), name)) return n;
+    return FindDepthFirst(keptRoot(), name);
+}
+
+Node* SceneTree::FindByPath(std::string_view path) const {
+    auto step = [](const std::vector<Node*>& candidates, std::string_view segment) -> Node* {
+        int wanted = 0;
+        if (const auto open = segment.find('[');
+            open != std::string_view::npos && segment.back() == ']') {
+            // "Name[i]": a malformed index finds nothing rather than the first one.
+            const char* first = segment.data() + open + 1;
+            const char* last = segment.data() + segment.size() - 1;
+            const auto [end, error] = std::from_chars(first, last, wanted);
+            if (error != std::errc() || end != last || first == last || wanted < 0) return nullptr;
+            segment = segment.substr(0, open);
+        }
+        for (Node* c : candidates)
+            if (c->name() == segment && wanted-- == 0) return c;
+        return nullptr;
+    };
+    std::vector<Node*> candidates = sceneRoot().Children();
+    for (Node* k : keptRoot().Children()) candidates.push_back(k);
+    Node* current = nullptr;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        current = step(candidates, path.substr(0, slash));
+        if (!current) return nullptr;
+        candidates = current->Children();
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return current;
+}
+
+void SceneTree::KeepAcrossScenes(Node& node) {
+    // The roots are the only nodes without a parent.
+    Node* top = &node;
+    while (top->parent() && top->parent()->parent()) top = top->parent();
+    if (top->parent() != &keptRoot()) top->SetParent(keptRoot(), true);
 }
 
 // Creation and enabling run inside the call that caused them (SetActive, AddComponent,
@@ -156,6 +210,32 @@ void SceneTree::FlushDestroyQueue() {
     }
 }
 
+void SceneTree::RequestLayout(Component& component) {
+    if (closing_ || component.layoutRequested_) return;
+    component.layoutRequested_ = true;
+    layoutRequests_.emplace_back(component);
+}
+
+void SceneTree::RunLayouts() {
+    // A layout that resizes its node may ask for another (the list it is a cell of):
+    // rounds until none is asked for.
+    constexpr int kMaxRounds = 100;
+    for (int round = 0; !layoutRequests_.empty(); ++round) {
+        const std::vector<Ref<Component>> requests = std::move(layoutRequests_);
+        layoutRequests_.clear();
+        for (const auto& ref : requests)
+            if (Component* c = ref.get()) c->layoutRequested_ = false;
+        if (round == kMaxRounds) {
+            Log::Error("engine: layouts keep asking for layouts; " +
+                       std::to_string(requests.size()) + " left out this frame");
+            return;
+        }
+        for (const auto& ref : requests)
+            if (Component* c = ref.get(); c && c->live_)
+                GuardedCall("OnLayout failed: ", c, [c] { c->OnLayout(); });
+    }
+}
+
 void SceneTree::RunFrameCalls() {
     // Drop what is no longer live, then call a snapshot: callbacks may enable,
     // disable or destroy anything.
@@ -179,7 +259,7 @@ void SceneTree::RunFrameCalls() {
 }
 
 bool SceneTree::HasFrameWork() const {
-    if (!destroyQueue_.empty()) return true;
+    if (!destroyQueue_.empty() || !layoutRequests_.empty()) return true;
     for (const auto& ref : liveComponents_)
         if (const Component* c = ref.get(); c && c->live_ && (!c->started_ || c->TakesFrameCalls()))
             return true;

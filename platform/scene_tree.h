@@ -1,9 +1,10 @@
 #pragma once
 // The scene tree: the two roots every live node hangs under, the lifecycle of the
-// components on them, the destroys waiting for the frame's end, and the way from
-// any node to the engine's systems. A node attached under a root knows its tree
+// components on them, the destroys and layouts waiting for the frame's end, and the
+// way from any node to the engine's systems. A node attached under a root knows its tree
 // (Node::tree()), so nothing in the scene needs to ask for the one engine.
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/object.h"
@@ -42,6 +43,13 @@ class SceneTree {
     Node& keptRoot() { return *keptRoot_; }
     const Node& sceneRoot() const { return *sceneRoot_; }
     const Node& keptRoot() const { return *keptRoot_; }
+    // A node of the scene (kept ones included) by its name, depth-first.
+    Node* FindNode(std::string_view name) const;
+    // A node by its path from the scene root, "Canvas/UINormal/StartPanel".
+    // A segment "Name[2]" picks the third sibling of that name.
+    Node* FindByPath(std::string_view path) const;
+    // Keeps a top-level node alive across scene changes.
+    void KeepAcrossScenes(Node& node);
 
     void SetSystems(const Systems& systems) { systems_ = systems; }
     // Each throws when the tree runs without it (a tree of its own, an engine going away).
@@ -61,6 +69,10 @@ class SceneTree {
     void SyncComponent(Component& component);
     void SyncSubtree(Node& node);
     void QueueDestroy(Object& object);
+    // Asks for component.OnLayout() once the changes under way are in: at the end of
+    // this frame's Step, or before the next draw for a change made between frames.
+    // Several asks before it runs make one call.
+    void RequestLayout(Component& component);
     // A destruction always completes: what its callbacks throw is logged.
     static void DestroyNodeNow(Node& node);
     static void DestroyComponentNow(Component& component);
@@ -69,7 +81,9 @@ class SceneTree {
     // OnFirstFrame for those that have not had it, then OnFrame for every live one.
     void RunFrameCalls();
     void FlushDestroyQueue();
-    // Whether a destroy, a first-frame call or a component's per-frame work waits.
+    // Runs the layouts asked for, and those they ask for in turn; drawing starts with it.
+    void RunLayouts();
+    // Whether a destroy, a layout, a first-frame call or a component's per-frame work waits.
     bool HasFrameWork() const;
     void NotifyPause(bool paused);
     void NotifyQuit();
@@ -86,6 +100,7 @@ class SceneTree {
     Ref<Node> selection_;
     std::vector<Ref<Component>> liveComponents_;
     std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Component>> layoutRequests_;
     bool closing_ = false;
 };
 

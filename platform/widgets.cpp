@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/scene_tree.h"
 
 namespace plat {
@@ -202,7 +201,7 @@ void ListLayout::OnLayoutChanged() {
     stale_ = true;
     // Its own resizing while it arranges is no change; a disabled one arranges when enabled.
     if (arranging_ || !isActiveAndEnabled()) return;
-    tree().engine().RequestLayout(*this);
+    tree().RequestLayout(*this);
 }
 
 void ListLayout::OnLayout() {

@@ -3,8 +3,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/engine.h"
+#include "platform/context.h"
 #include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene_tree.h"
 
 namespace HotUpdateScripts::UIFramework::Base {
 namespace {
@@ -37,8 +39,8 @@ std::shared_ptr<MessageTip> MessageTip::Show(const std::string& title, const std
 }
 
 MessageTip::MessageTip(const std::string& title) {
-    plat::Engine& engine = plat::Engine::Get();
-    plat::Node* node = engine.resources().Instantiate(*_template, engine.sceneRoot());
+    plat::SceneTree& tree = plat::Context::Current().tree();
+    plat::Node* node = tree.resources().Instantiate(*_template, tree.sceneRoot());
     if (!node)
         throw std::runtime_error("MessageTip/MessageTip()/ 无法从模板 " + _template->path +
                                  " 创建消息框");

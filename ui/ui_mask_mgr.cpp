@@ -4,8 +4,9 @@
 #include <string>
 
 #include "framework/some_ex_fun.h"
-#include "platform/engine.h"
+#include "platform/context.h"
 #include "platform/log.h"
+#include "platform/scene_tree.h"
 #include "ui/ui_sys_define.h"
 
 namespace {
@@ -26,8 +27,8 @@ std::optional<plat::Color> MaskColor(UIFormsLucenyType lucenyType) {
 }  // namespace
 
 UIMaskMgr::UIMaskMgr() {
-    plat::Engine& engine = plat::Engine::Get();
-    _goCanvasRoot = engine.FindNode(UISysDefine::SYS_CANVAS_NODE_NAME);
+    const plat::SceneTree& tree = plat::Context::Current().tree();
+    _goCanvasRoot = tree.FindNode(UISysDefine::SYS_CANVAS_NODE_NAME);
     if (_goCanvasRoot) _goTopPanel = _goCanvasRoot->Find(UISysDefine::SYS_CANVAS_POPUP_NODE_NAME);
     if (_goTopPanel) _goMaskPanel = _goTopPanel->Find(UISysDefine::SYS_CANVAS_UIMASK_NODE_NAME);
     if (!_goMaskPanel || !_goMaskPanel->GetComponent<plat::Image>())
@@ -36,7 +37,7 @@ UIMaskMgr::UIMaskMgr() {
                          UISysDefine::SYS_CANVAS_POPUP_NODE_NAME + "/" +
                          UISysDefine::SYS_CANVAS_UIMASK_NODE_NAME + " 或其上的 Image");
 
-    plat::Node* cameraNode = engine.FindNode(UISysDefine::SYS_CANVAS_UICAMERA_NODE_NAME);
+    plat::Node* cameraNode = tree.FindNode(UISysDefine::SYS_CANVAS_UICAMERA_NODE_NAME);
     _uICamera = cameraNode ? cameraNode->GetComponent<UICamera>() : nullptr;
     if (!_uICamera) {
         plat::Log::Info(std::string(kFullName) + "UICamera is Null!");

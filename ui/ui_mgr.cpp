@@ -1,17 +1,19 @@
 #include "ui/ui_mgr.h"
 
 #include "framework/some_ex_fun.h"
-#include "platform/engine.h"
+#include "platform/context.h"
+#include "platform/pool.h"
+#include "platform/scene_tree.h"
 #include "ui/panel_loader.h"
 
 UIMgr::UIMgr() {
-    plat::Engine& engine = plat::Engine::Get();
-    canvasTf = engine.FindNode("Canvas");
+    plat::SceneTree& tree = plat::Context::Current().tree();
+    canvasTf = tree.FindNode("Canvas");
     if (canvasTf) {
         NormalTf = canvasTf->Find("UINormal");
         dialogUI = canvasTf->Find("DialogUI");
     }
-    uiPool = engine.pools().Get(UI_POOL_NAME);
+    uiPool = tree.pools().Get(UI_POOL_NAME);
 }
 
 BasePanel* UIMgr::loadUIPanel(const std::string& tName) {

@@ -2,10 +2,11 @@
 
 #include <stdexcept>
 
-#include "platform/engine.h"
+#include "platform/context.h"
 #include "platform/json_rows.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/scene_tree.h"
 #include "ui/panel_loader.h"
 #include "ui/ui_panel_info.h"
 #include "ui/ui_sys_define.h"
@@ -15,7 +16,7 @@ constexpr const char* kOwner = "UIMgrOld";
 }
 
 UIMgrOld::UIMgrOld() {
-    _canvasTransform = plat::Engine::Get().FindNode(UISysDefine::SYS_CANVAS_NODE_NAME);
+    _canvasTransform = plat::Context::Current().tree().FindNode(UISysDefine::SYS_CANVAS_NODE_NAME);
     if (_canvasTransform)
         _canTransformNormal = _canvasTransform->Find(UISysDefine::SYS_CANVAS_NORMAL_NODE_NAME);
     InitUIPanelPathsData();
@@ -24,7 +25,8 @@ UIMgrOld::UIMgrOld() {
 void UIMgrOld::InitUIPanelPathsData() {
     const std::string where = std::string(kOwner) + "/InitUIPanelPathsData()/ panel table \"" +
                               UISysDefine::UI_JSON_PATH + "\"";
-    const auto text = plat::Engine::Get().resources().LoadText(UISysDefine::UI_JSON_PATH);
+    const auto text =
+        plat::Context::Current().tree().resources().LoadText(UISysDefine::UI_JSON_PATH);
     if (!text) throw std::runtime_error(where + " is missing");
     _dicUIPanelPaths = ReadPanelTable(*text, where);
 }
