@@ -89,35 +89,76 @@ float Depth(float y, float y0) {
 const std::vector<std::string> kBrightPalette = {"#E53935", "#1E88E5", "#FDD835", "#8E24AA",
                                                  "#263238", "#FFFFFF", "#FB8C00", "#00897B"};
 
-// Small round flakes or stars scattered over a band, behind everything.
-Object Scatter(const std::string& name, DayRandom& r, int count, int y1, float r0, float r1,
-               const std::string& colour, float alpha) {
-    Object o = levelgen::Make(name, {500, 0});
-    for (int i = 0; i < count; ++i) {
+// Small round flakes or stars scattered over the sky, behind everything.
+struct Flecks {
+    std::string name;
+    int count;
+    int clear;  // how far above the horizon they end
+    float r0, r1;
+    std::string colour;
+    float alpha;
+};
+
+Object Scatter(const Flecks& f, DayRandom& r, float horizon) {
+    Object o = levelgen::Make(f.name, {500, 0});
+    const int y1 = static_cast<int>(horizon) - f.clear;
+    for (int i = 0; i < f.count; ++i) {
         const float x = Whole(r, 10, 990);
         const float y = Whole(r, 10, y1);
-        const float radius = r0 + (r1 - r0) * Hundredths(r, 0, 100);
-        o.Circle(x, y, radius, colour).Fade(alpha);
+        const float radius = f.r0 + (f.r1 - f.r0) * Hundredths(r, 0, 100);
+        o.Circle(x, y, radius, f.colour).Fade(f.alpha);
     }
     return o;
 }
 
 // Rolling hills along the horizon.
-Object Hills(DayRandom& r, float horizon, const std::string& back, const std::string& front) {
+struct Hills {
+    std::string back, front;
+};
+
+Object Hilltops(const Hills& h, DayRandom& r, float horizon) {
     Object hills = levelgen::Make("hills", {500, horizon});
     const float left = Whole(r, 150, 350);
     const float right = Whole(r, 650, 850);
-    hills.Ellipse(left, horizon + 10, 380, 90, back);
-    hills.Ellipse(right, horizon + 20, 360, 80, front);
+    hills.Ellipse(left, horizon + 10, 380, 90, h.back);
+    hills.Ellipse(right, horizon + 20, 360, 80, h.front);
     return hills;
+}
+
+// A band's name and its colours from top to bottom.
+struct Band {
+    std::string name, top, bottom;
+};
+
+// The back of an open-air picture, top to bottom: the sky down to just past a horizon drawn
+// from lo to hi, flecks over the sky, hills along the horizon, the ground below it.
+struct Landscape {
+    int lo, hi;  // where the horizon may be
+    Band sky;
+    std::optional<Flecks> flecks = {};
+    std::optional<Hills> hills = {};
+    Band ground;
+};
+
+// Lays the landscape out behind everything in c; its horizon.
+float OpenAirBackdrop(Composition& c, DayRandom& r, const Landscape& l) {
+    const float horizon = Whole(r, l.lo, l.hi);
+    c.backdrop.push_back(levelgen::Backdrop(l.sky.name, 0, horizon + 20, l.sky.top, l.sky.bottom));
+    if (l.flecks) c.backdrop.push_back(Scatter(*l.flecks, r, horizon));
+    if (l.hills) c.backdrop.push_back(Hilltops(*l.hills, r, horizon));
+    c.backdrop.push_back(levelgen::Backdrop(l.ground.name, horizon, levelgen::kPictureH,
+                                            l.ground.top, l.ground.bottom));
+    return horizon;
 }
 
 Composition Meadow(DayRandom& r) {
     Composition c{"meadow", {}, {}, {}, kBrightPalette};
-    const float horizon = Whole(r, 380, 430);
-    c.backdrop.push_back(levelgen::Backdrop("sky", 0, horizon + 20, "#4FAEF0", "#B4E0FB"));
-    c.backdrop.push_back(Hills(r, horizon, "#A5D67A", "#98CE6C"));
-    c.backdrop.push_back(levelgen::Backdrop("grass", horizon, 700, "#8BD15E", "#4E9F3D"));
+    const float horizon = OpenAirBackdrop(c, r,
+                                          {.lo = 380,
+                                           .hi = 430,
+                                           .sky = {"sky", "#4FAEF0", "#B4E0FB"},
+                                           .hills = Hills{"#A5D67A", "#98CE6C"},
+                                           .ground = {"grass", "#8BD15E", "#4E9F3D"}});
     Layout l(c, r);
     const int ground = static_cast<int>(horizon) + 40;
     const Area land{60, 940, ground, 690};
@@ -263,12 +304,14 @@ Composition Sea(DayRandom& r) {
 
 Composition Winter(DayRandom& r) {
     Composition c{"winter", {}, {}, {}, kBrightPalette};
-    const float horizon = Whole(r, 400, 440);
-    c.backdrop.push_back(levelgen::Backdrop("sky", 0, horizon + 20, "#7DB9E8", "#DCEEFA"));
-    c.backdrop.push_back(
-        Scatter("snowflakes", r, 30, static_cast<int>(horizon) - 40, 4, 8, "#FFFFFF", 1));
-    c.backdrop.push_back(Hills(r, horizon, "#F4F8FB", "#EEF4F9"));
-    c.backdrop.push_back(levelgen::Backdrop("snow", horizon, 700, "#FFFFFF", "#D5E4F0"));
+    const float horizon =
+        OpenAirBackdrop(c, r,
+                        {.lo = 400,
+                         .hi = 440,
+                         .sky = {"sky", "#7DB9E8", "#DCEEFA"},
+                         .flecks = Flecks{"snowflakes", 30, 40, 4, 8, "#FFFFFF", 1},
+                         .hills = Hills{"#F4F8FB", "#EEF4F9"},
+                         .ground = {"snow", "#FFFFFF", "#D5E4F0"}});
     Layout l(c, r);
     const int ground = static_cast<int>(horizon) + 40;
     const Area land{60, 940, ground, 690};
@@ -411,11 +454,12 @@ Composition Garden(DayRandom& r) {
 
 Composition NightTown(DayRandom& r) {
     Composition c{"night town", {}, {}, {}, kBrightPalette};
-    const float horizon = Whole(r, 420, 460);
-    c.backdrop.push_back(levelgen::Backdrop("sky", 0, horizon + 20, "#0B1D3A", "#2E4A7D"));
-    c.backdrop.push_back(
-        Scatter("stars", r, 40, static_cast<int>(horizon) - 60, 2, 4, "#FFF8D6", 0.9f));
-    c.backdrop.push_back(levelgen::Backdrop("street", horizon, 700, "#3B4A5C", "#222C38"));
+    const float horizon = OpenAirBackdrop(c, r,
+                                          {.lo = 420,
+                                           .hi = 460,
+                                           .sky = {"sky", "#0B1D3A", "#2E4A7D"},
+                                           .flecks = Flecks{"stars", 40, 60, 2, 4, "#FFF8D6", 0.9f},
+                                           .ground = {"street", "#3B4A5C", "#222C38"}});
     {
         Object kerb = levelgen::Make("kerb", {500, horizon});
         kerb.Rect(0, horizon, 1000, 14, "#56657A");

@@ -2,6 +2,7 @@
 // puzzle passes the level checker's rules.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -116,6 +117,29 @@ TEST(DailyPuzzle, APinnedDayKeepsItsPicturesAndSpots) {
     for (size_t i = 0; i < spots.size(); ++i) {
         const auto& s = p.spots[i];
         EXPECT_EQ((std::array<int, 4>{s.x0, s.y0, s.x1, s.y1}), spots[i]) << "spot " << i + 1;
+    }
+}
+
+// A day of each of the other themes, pinned as the one above: each theme draws in code of
+// its own.
+TEST(DailyPuzzle, ADayOfEachThemeKeepsItsPictures) {
+    struct Pinned {
+        CivilDay day;
+        const char* theme;
+        std::uint64_t top, bottom;
+    };
+    const Pinned days[] = {
+        {{2027, 1, 1}, "night town", 0x2508AE8D934151DAu, 0xFCFEC0D14FC2C39Eu},
+        {{2027, 1, 2}, "meadow", 0x7796B307B4FC9E09u, 0x877BE5EC8AA62483u},
+        {{2027, 1, 3}, "under the sea", 0x81C4212977B4CBF6u, 0xDBDE9F3A8219525Bu},
+        {{2027, 1, 5}, "garden", 0xD698ADB142D28150u, 0x5E66BBE69D258BB2u},
+    };
+    for (const Pinned& d : days) {
+        SCOPED_TRACE(Text(d.day));
+        const DailyPuzzle p = puzzle::MakeDailyPuzzle(d.day);
+        EXPECT_EQ(p.theme, d.theme);
+        EXPECT_EQ(puzzle::PictureChecksum(p.top), d.top);
+        EXPECT_EQ(puzzle::PictureChecksum(p.bottom), d.bottom);
     }
 }
 
