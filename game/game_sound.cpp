@@ -28,6 +28,12 @@ void GameSound::OnCreated() {
     }
     audio_->SetMuted(!record_.soundOn);
     audio_->SetPaused(tree().engine().paused());
+    quietService_ = tree().engine().AddPreFrameService([this] { audio_->CloseWhenQuiet(); });
+}
+
+void GameSound::OnDestroyed() {
+    if (quietService_) tree().engine().RemovePreFrameService(quietService_);
+    audio_.reset();
 }
 
 void GameSound::SetSoundOn(bool on) {

@@ -3,6 +3,7 @@
 // a save-store record of its own ("sound", apart from the progress record) and
 // holds every sound while the application is paused. Effects are played by name
 // from anywhere: plat::PlaySound(sound::MISS).
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,10 +44,11 @@ class GameSound : public MonoSgltnGOPrnt<GameSound> {
 
     // Opens the device and reads the switch; an unreadable record leaves sound on.
     void OnCreated() override;
-    void OnDestroyed() override { audio_.reset(); }
+    void OnDestroyed() override;
     void OnAppPause(bool paused) override;
 
   private:
     SoundRecord record_;
     std::unique_ptr<plat::Audio> audio_;
+    std::size_t quietService_ = 0;  // the pre-frame service that closes a quiet device
 };

@@ -5,6 +5,8 @@
 
 #include "platform/audio_driver.h"
 #include "platform/log.h"
+#include "platform/time.h"
+#include "platform/wake.h"
 
 namespace plat {
 
@@ -12,7 +14,79 @@ namespace {
 Audio* current = nullptr;
 // The title's tune sits under the effects.
 constexpr int kTuneVolume = MIX_MAX_VOLUME / 2;
+constexpr double kPeriodSeconds = 512.0 / Audio::kSampleRate;
+
+// The mixer's thread: an effect is over, perhaps the last one, which starts the quiet spell.
+void OnChannelFinished(int) {
+    WakeMainLoop();
+}
 }  // namespace
+
+int Audio::PeriodFrames(int rate) {
+    const double wanted = rate * kPeriodSeconds;
+    int frames = 256;
+    while (frames * 1.5 < wanted) frames *= 2;  // the nearest power of two
+    return frames;
+}
+
+bool Audio::OpenMixer() {
+    periodFrames_ = PeriodFrames(kSampleRate);
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kChannels, periodFrames_) != 0) return false;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (PeriodFrames(rate) != periodFrames_) {
+        // A device of a rate of its own: the same period in time, not in frames.
+        Mix_CloseAudio();
+        periodFrames_ = PeriodFrames(rate);
+        if (Mix_OpenAudio(rate, MIX_DEFAULT_FORMAT, channels, periodFrames_) != 0) return false;
+        Mix_QuerySpec(&rate, &format, &channels);
+    }
+    // Sounds are converted to the device's format as they load: kept while it holds.
+    if (rate != loadedRate_ || channels != loadedChannels_) {
+        std::erase_if(chunks_, [](const auto& entry) { return entry.second != nullptr; });
+        std::erase_if(music_, [](const auto& entry) { return entry.second != nullptr; });
+        loadedRate_ = rate;
+        loadedChannels_ = channels;
+    }
+    mixerOpen_ = true;
+    quietSince_ = -1;
+    Mix_VolumeMusic(kTuneVolume);
+    Mix_ChannelFinished(OnChannelFinished);
+    return true;
+}
+
+bool Audio::EnsureMixer() {
+    if (mixerOpen_) return true;
+    if (OpenMixer()) return true;
+    Log::Error(std::string("audio: the sound device cannot be opened again: ") + Mix_GetError());
+    return false;
+}
+
+void Audio::CloseWhenQuiet() {
+    if (!mixerOpen_) return;
+    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+        quietSince_ = -1;
+        return;
+    }
+    const double now = Time::realtimeSinceStartup();
+    if (quietSince_ < 0) quietSince_ = now;
+    if (now < quietSince_ + kQuietSecondsBeforeClose) {
+        WakeMainLoopAt(quietSince_ + kQuietSecondsBeforeClose);
+        return;
+    }
+    Mix_CloseAudio();
+    mixerOpen_ = false;
+    playingTune_.clear();
+}
+
+Audio::DeviceFormat Audio::deviceFormat() const {
+    DeviceFormat device;
+    Uint16 format = 0;
+    if (!mixerOpen_ || Mix_QuerySpec(&device.rate, &format, &device.channels) == 0) return {};
+    device.periodFrames = periodFrames_;
+    return device;
+}
 
 void Audio::ChunkFree::operator()(Mix_Chunk* chunk) const {
     Mix_FreeChunk(chunk);
@@ -29,25 +103,26 @@ Audio::Audio(std::filesystem::path folder) : folder_(std::move(folder)) {
                   ")");
         return;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (!OpenMixer()) {
         Log::Info(std::string("audio: no sound device, the game runs silent (") + Mix_GetError() +
                   ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     open_ = true;
-    Mix_VolumeMusic(kTuneVolume);
     Log::Info(std::string("audio: sound through ") + SDL_GetCurrentAudioDriver());
 }
 
 Audio::~Audio() {
     if (current == this) current = nullptr;
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    if (mixerOpen_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
     chunks_.clear();
     music_.clear();
-    Mix_CloseAudio();
+    if (mixerOpen_) Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -79,7 +154,7 @@ Mix_Music* Audio::Music(std::string_view name) {
 }
 
 void Audio::Play(std::string_view name) {
-    if (!open_ || muted_ || paused_) return;
+    if (!open_ || muted_ || paused_ || !EnsureMixer()) return;
     Mix_Chunk* chunk = Chunk(name);
     if (!chunk) return;
     // Every channel busy: the newest sound answers what the player just did, so it takes
@@ -107,13 +182,13 @@ void Audio::StopLoop() {
 
 void Audio::SetMuted(bool muted) {
     muted_ = muted;
-    if (open_ && muted) Mix_HaltChannel(-1);
+    if (mixerOpen_ && muted) Mix_HaltChannel(-1);
     ApplyTune();
 }
 
 void Audio::SetPaused(bool paused) {
     paused_ = paused;
-    if (!open_) return;
+    if (!mixerOpen_) return;
     if (paused)
         Mix_Pause(-1);
     else
@@ -129,10 +204,11 @@ void Audio::SetTuneHeld(bool held) {
 void Audio::ApplyTune() {
     if (!open_) return;
     if (tune_.empty() || muted_) {
-        Mix_HaltMusic();
+        if (mixerOpen_) Mix_HaltMusic();
         playingTune_.clear();
         return;
     }
+    if (!EnsureMixer()) return;
     if (playingTune_ != tune_ || !Mix_PlayingMusic()) {
         Mix_Music* music = Music(tune_);
         if (!music || Mix_PlayMusic(music, -1) != 0) {
@@ -154,7 +230,7 @@ int Audio::playCount(std::string_view name) const {
 }
 
 int Audio::EffectsAudible() const {
-    if (!open_) return 0;
+    if (!mixerOpen_) return 0;
     int audible = 0;
     for (int channel = 0, channels = Mix_AllocateChannels(-1); channel < channels; ++channel)
         if (Mix_Playing(channel) && !Mix_Paused(channel)) ++audible;
@@ -162,7 +238,7 @@ int Audio::EffectsAudible() const {
 }
 
 bool Audio::TuneAudible() const {
-    return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return mixerOpen_ && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
 void PlaySound(std::string_view name) {

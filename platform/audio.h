@@ -1,8 +1,9 @@
 #pragma once
 // Sound by name: short effects and one looping tune, read from "<folder>/<name>.wav"
-// when first played. Playback runs on the mixer's own thread; every call here is
-// for the main thread. Without an audio device the object still works and plays
-// nothing.
+// when first played. Playback runs on the mixer's own thread, which wakes every period
+// while the device is open: the device is closed once nothing has sounded for a few
+// seconds and opened again by the next sound. Every call here is for the main thread.
+// Without an audio device the object still works and plays nothing.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,6 +17,17 @@ namespace plat {
 
 class Audio {
   public:
+    // The sounds' format (tools/soundgen makes them so, 16-bit) and the one the device is
+    // asked for: the mixer then plays them as they are, with no conversion in each period.
+    static constexpr int kSampleRate = 22050;
+    static constexpr int kChannels = 1;
+    // Frames the mixer makes at each wake-up of its thread at a device rate: a power of
+    // two near 23 ms, as long as a tap's sound may wait.
+    static int PeriodFrames(int rate);
+    // How long the device stays open with nothing to play: a sound soon after the last one
+    // does not wait for it to open again.
+    static constexpr double kQuietSecondsBeforeClose = 3;
+
     // Opens the default output device. When there is none (no sound server, a
     // headless machine, SDL_AUDIODRIVER naming no driver) it logs one line and
     // stays silent; it never throws for want of sound. While it exists it is
@@ -42,6 +54,17 @@ class Audio {
     void SetTuneHeld(bool held);
 
     bool silent() const { return !open_; }
+    // Closes the device once nothing has sounded (effects, the tune, held ones included)
+    // for kQuietSecondsBeforeClose, asking the frame loop to wake for it; once a frame.
+    void CloseWhenQuiet();
+    bool deviceOpen() const { return mixerOpen_; }
+    // What the device plays, while it is open (zeros otherwise).
+    struct DeviceFormat {
+        int rate = 0;
+        int channels = 0;
+        int periodFrames = 0;
+    };
+    DeviceFormat deviceFormat() const;
     // How often the name was handed to the mixer (effects, and starts of the tune).
     int playCount(std::string_view name) const;
     // What the mixer is playing now and not holding: effects, and the tune.
@@ -62,8 +85,19 @@ class Audio {
     // Brings the mixer's tune in line with tune_, muted_, paused_ and tuneHeld_.
     void ApplyTune();
 
+    // Mix_OpenAudio in the sounds' format, or at the device's own rate for the same period.
+    bool OpenMixer();
+    // The device open again for a sound after a quiet spell; false, with a log line, when
+    // it cannot be had.
+    bool EnsureMixer();
+
     std::filesystem::path folder_;
-    bool open_ = false;
+    bool open_ = false;       // there is a device: not silent
+    bool mixerOpen_ = false;  // and it is open now
+    int periodFrames_ = 0;
+    int loadedRate_ = 0;  // the device's rate and channels the loaded sounds were converted to
+    int loadedChannels_ = 0;
+    double quietSince_ = -1;  // Time::realtimeSinceStartup() since nothing sounds, or -1
     bool muted_ = false;
     bool paused_ = false;
     bool tuneHeld_ = false;

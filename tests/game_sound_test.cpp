@@ -286,6 +286,45 @@ TEST_F(GameSoundTest, TheEndingToastFollowsTheLastLevelOnly) {
     EXPECT_TRUE(Toasts().empty());
 }
 
+// The mixer's thread wakes every period while the device is open: it closes once nothing has
+// sounded for a while (the tune, effects, held ones), and the next sound opens it again.
+TEST_F(GameSoundTest, TheDeviceClosesAfterAQuietSpellAndTheNextSoundOpensIt) {
+    constexpr double kQuiet = plat::Audio::kQuietSecondsBeforeClose;
+    auto quietFor = [this](double seconds) {
+        ASSERT_TRUE(PumpUntil([this] { return audio().EffectsAudible() == 0; }));
+        Advance(seconds);
+    };
+    quietFor(kQuiet + 1);
+    EXPECT_TRUE(audio().deviceOpen()) << "the title's tune plays";
+    engine_->NotifyPause(true);
+    quietFor(kQuiet + 1);
+    EXPECT_TRUE(audio().deviceOpen()) << "a held tune goes on at the resume";
+    engine_->NotifyPause(false);
+    ASSERT_TRUE(audio().TuneAudible());
+
+    TapAndSettle(kStart + "/StartBtn");  // a level has no tune
+    quietFor(kQuiet - 0.5);
+    EXPECT_TRUE(audio().deviceOpen()) << "a sound soon after the last finds it open";
+    Advance(1);
+    EXPECT_FALSE(audio().deviceOpen());
+    EXPECT_FALSE(audio().silent());
+    const int found = audio().playCount(sound::FOUND);
+    TapAndSettle(gametest::Spot(1, 1));
+    EXPECT_EQ(audio().playCount(sound::FOUND), found + 1);
+    EXPECT_TRUE(audio().deviceOpen());
+    EXPECT_EQ(audio().deviceFormat().rate, plat::Audio::kSampleRate);
+
+    // Off: the device goes once the switch's own sound is over; on again, the tune opens it.
+    TapAndSettle(kLevel + "/CloseBtn");
+    ASSERT_TRUE(audio().TuneAudible());
+    TapAndSettle(kSwitch);
+    quietFor(kQuiet + 0.5);
+    EXPECT_FALSE(audio().deviceOpen());
+    TapAndSettle(kSwitch);
+    EXPECT_TRUE(audio().deviceOpen());
+    EXPECT_TRUE(audio().TuneAudible());
+}
+
 // Every name the game plays is a file the generator makes, and each loads and plays.
 TEST(GameSoundFiles, TheGeneratorMakesTheStoredSoundsAndTheMixerPlaysThem) {
     const testsupport::TempFolder made;
@@ -328,6 +367,42 @@ TEST(GameSoundFiles, TheGeneratorMakesTheStoredSoundsAndTheMixerPlaysThem) {
     for (const std::string& text : log.Texts())
         reports += text.find("nope.wav") != std::string::npos;
     EXPECT_EQ(reports, 1);
+}
+
+// The mixer's thread wakes once a period and converts nothing in it: the device is asked for
+// the files' own format, and a device of another rate keeps the period's length, not its frames.
+TEST(GameSoundDevice, PlaysTheFilesAsTheyAreAtAPeriodOfAbout23Milliseconds) {
+    struct Case {
+        int rate;
+        int frames;
+    };
+    for (const auto& [rate, frames] :
+         {Case{8000, 256}, {22050, 512}, {44100, 1024}, {48000, 1024}, {96000, 2048}})
+        EXPECT_EQ(plat::Audio::PeriodFrames(rate), frames) << rate << " Hz";
+
+    const std::filesystem::path stored = SPOTDIFF_SOURCE_DIR "/res/Sound";
+    for (const auto& entry : std::filesystem::directory_iterator(stored)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string wav = testsupport::ReadFile(entry.path());
+        ASSERT_GE(wav.size(), 44u);
+        auto little = [&wav](std::size_t at, int bytes) {
+            int value = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                value = value * 256 + static_cast<unsigned char>(wav[at + i]);
+            return value;
+        };
+        EXPECT_EQ(little(22, 2), plat::Audio::kChannels);
+        EXPECT_EQ(little(24, 4), plat::Audio::kSampleRate);
+        EXPECT_EQ(little(34, 2), 16) << "bits a sample";
+    }
+
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::Audio audio(stored);
+    ASSERT_FALSE(audio.silent());
+    const plat::Audio::DeviceFormat device = audio.deviceFormat();
+    EXPECT_EQ(device.rate, plat::Audio::kSampleRate);
+    EXPECT_EQ(device.channels, plat::Audio::kChannels);
+    EXPECT_EQ(device.periodFrames, plat::Audio::PeriodFrames(plat::Audio::kSampleRate));
 }
 
 // No sound device: the executable plays level 1 silently, with one log line about it.

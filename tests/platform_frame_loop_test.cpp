@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -16,6 +18,7 @@
 #include "adsdk/ad_sdk.h"
 #include "case_names.h"
 #include "engine_test_support.h"
+#include "platform/audio.h"
 #include "platform/host.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -330,6 +333,35 @@ TEST_F(SleepingWindow, ADelayedActionOfTheAdSdkEndsTheSleepWhenItIsDue) {
     }
     EXPECT_TRUE(ran);
     EXPECT_EQ(framesOffTime, 0);
+}
+
+// The sound device's thread wakes every period while it is open: once nothing sounds, the loop
+// sleeps at most until the device is to close, and after that as it would without sound.
+TEST_F(SleepingWindow, AQuietSoundDeviceClosesOnTimeAndThenLeavesTheSleepAlone) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::Audio audio(SPOTDIFF_SOURCE_DIR "/res/Sound");
+    ASSERT_TRUE(audio.deviceOpen());
+    engine_.AddPreFrameService([&] { audio.CloseWhenQuiet(); });
+    RunFrameWoken();  // nothing has sounded: quiet from this frame
+    const double closes =
+        plat::Time::realtimeSinceStartup() + plat::Audio::kQuietSecondsBeforeClose;
+    int frames = 0;
+    for (; audio.deviceOpen() && frames < 1000; ++frames) {
+        const double left = closes - plat::Time::realtimeSinceStartup();
+        const long long sleptBefore = stats().framesAfterSleep;
+        RunFrameWoken();
+        if (stats().framesAfterSleep > sleptBefore) {
+            ASSERT_NEAR(stats().lastSleepLimitSeconds,
+                        std::min(left, plat::Host::kLongestSleepSeconds), 1e-9)
+                << "frame " << frames;
+        }
+    }
+    EXPECT_FALSE(audio.deviceOpen());
+    EXPECT_GE(plat::Time::realtimeSinceStartup(), closes);
+    EXPECT_LT(plat::Time::realtimeSinceStartup(), closes + 2 * plat::Host::kFrameSeconds);
+    RunFrameWoken();
+    EXPECT_DOUBLE_EQ(stats().lastSleepLimitSeconds, plat::Host::kLongestSleepSeconds);
+    EXPECT_FALSE(audio.silent());
 }
 
 // A detached worker (the time query) may wake the loop while a host shuts SDL down.

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
+
 namespace {
 
-constexpr int kRate = 22050;
+// The format the game's mixer plays without converting.
+constexpr int kRate = plat::Audio::kSampleRate;
+static_assert(plat::Audio::kChannels == 1, "the files are written mono");
 constexpr double kPi = 3.14159265358979323846;
 
 // A plucked or struck note: a fast rise, then an exponential fall; a few
