@@ -19,13 +19,6 @@ class FontCache {
     FontCache() {
         if (TTF_Init() != 0)
             throw std::runtime_error(std::string("renderer: SDL_ttf: ") + TTF_GetError());
-        try {
-            static const FontFile found = FindChineseFont();  // once per process
-            file_ = found;
-        } catch (...) {
-            TTF_Quit();
-            throw;
-        }
     }
     ~FontCache() {
         for (auto& [key, open] : open_) TTF_CloseFont(open.font);
@@ -46,9 +39,10 @@ class FontCache {
             return it->second.font;
         }
         ++opens_;
-        TTF_Font* font = TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
+        const FontFile& file = File();
+        TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
         if (!font) {
-            Log::Error("renderer: cannot open font " + file_.path + ": " + TTF_GetError());
+            Log::Error("renderer: cannot open font " + file.path + ": " + TTF_GetError());
             return nullptr;
         }
         if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
@@ -68,11 +62,17 @@ class FontCache {
     static constexpr std::size_t kMaxOpen = 8;
 
   private:
+    // Looked up when the first label needs it, once per process: a first frame without
+    // text (the title's picture) does not wait for fontconfig. Throws when there is none.
+    static const FontFile& File() {
+        static const FontFile found = FindChineseFont();
+        return found;
+    }
+
     struct Open {
         TTF_Font* font = nullptr;
         unsigned long long lastUse = 0;
     };
-    FontFile file_;
     std::map<std::pair<int, bool>, Open> open_;
     unsigned long long uses_ = 0;
     int opens_ = 0;

@@ -42,7 +42,7 @@ class Host {
     static constexpr int kWindowHeight = kDesignHeight / 2;
 
     // Headless needs an engine on the manual clock. Throws std::runtime_error
-    // when SDL, the window or the font cannot be had.
+    // when SDL or the window cannot be had (the font: the first frame with text).
     Host(Engine& engine, Mode mode);
     ~Host();
     Host(const Host&) = delete;

@@ -79,6 +79,7 @@ class Renderer {
     // Brings the kept frame up to date with the scene: the places where what is drawn
     // changed since the last Draw, or everything (the first frame, a new output size,
     // after RedrawWhole, when most of the output changed or graphics changed order).
+    // Throws std::runtime_error when a label needs the font and the system has none.
     void Draw();
     // The next Draw redraws everything: the window lost what it showed.
     void RedrawWhole() { redrawWhole_ = true; }

@@ -128,8 +128,10 @@ bool IsOpaque(SDL_Surface* surface) {
     for (int y = 0; y < surface->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(
             static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x)
-            if ((row[x] & alpha) != alpha) return false;
+        // A row at a time, without a branch per pixel: the compiler vectorises the loop.
+        Uint32 all = alpha;
+        for (int x = 0; x < surface->w; ++x) all &= row[x];
+        if ((all & alpha) != alpha) return false;
     }
     return true;
 }
