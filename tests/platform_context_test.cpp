@@ -69,4 +69,11 @@ TEST(ContextTest, OneAtATimeAndAFailedMakeIsTriedAgain) {
     EXPECT_EQ(context.Get<Counted>(make).value, 0);
 }
 
+// Only an engine's context leads to a scene tree (the engine's own tests check that one).
+TEST(ContextTest, AContextOfItsOwnHasNoSceneTree) {
+    plat::Context context;
+    EXPECT_FALSE(context.HasTree());
+    EXPECT_THROW(context.tree(), std::logic_error);
+}
+
 }  // namespace

@@ -2,13 +2,16 @@
 // going away quietly.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine_test_support.h"
+#include "platform/context.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/pool.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -31,6 +34,18 @@ struct CountingSc : plat::Component {
     void OnDestroyed() override { calls->push_back("destroyed"); }
 };
 
+// Counts its layouts; one may ask for another's (a cell resized inside its list).
+struct LayingSc : plat::Component {
+    SPOT_COMPONENT(LayingSc)
+  public:
+    int layouts = 0;
+    plat::Ref<plat::Component> asksFor;
+    void OnLayout() override {
+        ++layouts;
+        if (plat::Component* next = asksFor.get()) tree().RequestLayout(*next);
+    }
+};
+
 class SceneTreeTest : public testsupport::EngineTest {};
 
 TEST_F(SceneTreeTest, NodesUnderEitherRootReachTheEnginesSystems) {
@@ -49,6 +64,50 @@ TEST_F(SceneTreeTest, NodesUnderEitherRootReachTheEnginesSystems) {
     }
     auto& component = inScene.AddComponent<plat::Image>();
     EXPECT_EQ(&component.tree(), &engine().tree());
+    // Where no node is at hand, the engine's context leads to the same tree.
+    EXPECT_EQ(&plat::Context::Current(), &engine().context());
+    EXPECT_EQ(&engine().context().tree(), &engine().tree());
+}
+
+TEST_F(SceneTreeTest, LayoutsAskedForRunOnceAtTheFramesEndForLiveComponentsOnly) {
+    auto& list = scene().AddChild("List").AddComponent<LayingSc>();
+    auto& cell = scene().AddChild("Cell").AddComponent<LayingSc>();
+    auto& hidden = scene().AddChild("Hidden").AddComponent<LayingSc>();
+    cell.asksFor = plat::Ref<plat::Component>(list);
+    Frames(1);  // their first frame
+    EXPECT_EQ(engine().NextWorkTime(), std::numeric_limits<double>::infinity());
+
+    for (int i = 0; i < 3; ++i) engine().tree().RequestLayout(cell);
+    engine().tree().RequestLayout(hidden);
+    hidden.node().SetActive(false);
+    EXPECT_EQ(list.layouts + cell.layouts, 0) << "nothing runs when asked";
+    EXPECT_EQ(engine().NextWorkTime(), plat::Time::realtimeSinceStartup()) << "a layout waits";
+    Frames(1);
+    EXPECT_EQ(cell.layouts, 1) << "three asks, one layout";
+    EXPECT_EQ(list.layouts, 1) << "asked for by the cell's layout, run in the same frame";
+    EXPECT_EQ(hidden.layouts, 0) << "disabled before the frame's end";
+    EXPECT_EQ(engine().NextWorkTime(), std::numeric_limits<double>::infinity());
+    Frames(1);
+    EXPECT_EQ(cell.layouts + list.layouts, 2) << "a still frame lays nothing out";
+
+    hidden.node().SetActive(true);
+    engine().tree().RequestLayout(hidden);
+    engine().tree().RunLayouts();  // as drawing does, between frames
+    EXPECT_EQ(hidden.layouts, 1);
+}
+
+TEST_F(SceneTreeTest, LayoutsThatKeepAskingAreCutOffWithAnError) {
+    auto& restless = scene().AddChild("Restless").AddComponent<LayingSc>();
+    restless.asksFor = plat::Ref<plat::Component>(restless);
+    Frames(1);
+    plat::LogCapture log;
+    engine().tree().RequestLayout(restless);
+    Frames(1);
+    EXPECT_EQ(restless.layouts, 100);
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{
+                               "engine: layouts keep asking for layouts; 1 left out this frame"});
+    EXPECT_EQ(engine().NextWorkTime(), std::numeric_limits<double>::infinity())
+        << "the one left out is dropped, not carried over";
 }
 
 // A tree built apart (as a resource's is) joins the scene whole, every level of it,
