@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 using json = nlohmann::json;
@@ -14,10 +15,9 @@ std::int64_t DayNumber(DateTime day) {
 // {"daysSolved": 12, "streak": 3, "bestStreak": 7, "lastDay": "2026-12-26",
 //  "lastDaySeconds": 41.5}: each field taken as soon as its value is read, so a file
 // cut short keeps the fields before the cut. Unknown fields are passed over.
-class DailyReader : public nlohmann::json_sax<json> {
+class DailyReader : public SideRecordReader {
   public:
     DailyState state;
-    std::string damage;
 
     bool null() override { return Value(Kind::Other, 0, nullptr); }
     bool boolean(bool) override { return Value(Kind::Other, 0, nullptr); }
@@ -40,11 +40,6 @@ class DailyReader : public nlohmann::json_sax<json> {
     bool key(string_t& name) override {
         if (depth_ == 1) field_ = name;
         return true;
-    }
-    bool parse_error(std::size_t at, const std::string&,
-                     const nlohmann::detail::exception&) override {
-        Note("the text stops being JSON at byte " + std::to_string(at));
-        return false;
     }
 
   private:
@@ -100,10 +95,6 @@ class DailyReader : public nlohmann::json_sax<json> {
         }
         Note("'lastDay' is no day");
     }
-    void Note(const std::string& what) {
-        if (!damage.empty()) damage += "; ";
-        damage += what;
-    }
 
     int depth_ = 0;
     std::string field_;
@@ -114,25 +105,21 @@ DailyState DailyRecord::Parse(const std::string& text, std::string& damage) {
     DailyReader reader;
     json::sax_parse(text, &reader);
     DailyState state = reader.state;
-    damage = reader.damage;
-    auto note = [&damage](const char* what) {
-        if (!damage.empty()) damage += "; ";
-        damage += what;
-    };
     // What was read must still tell one story: a streak needs its last day.
     if (state.streak > 0 && !state.lastDay) {
-        note("a streak without its last day");
+        reader.Note("a streak without its last day");
         state.streak = 0;
     }
     if (!state.lastDay) state.lastDaySeconds = 0;
     if (state.bestStreak < state.streak) {
-        note("the best streak is shorter than the streak");
+        reader.Note("the best streak is shorter than the streak");
         state.bestStreak = state.streak;
     }
     if (state.daysSolved < state.bestStreak) {
-        note("fewer days solved than the best streak");
+        reader.Note("fewer days solved than the best streak");
         state.daysSolved = state.bestStreak;
     }
+    damage = std::move(reader.damage);
     return state;
 }
 

@@ -12,10 +12,9 @@ using json = nlohmann::json;
 
 // {"1": {"stars": 3, "seconds": 41.5}, "2": ...}: one entry per finished level,
 // taken as soon as its object closes, so a file cut short keeps the entries before the cut.
-class BestsReader : public nlohmann::json_sax<json> {
+class BestsReader : public SideRecordReader {
   public:
     std::map<int, LevelBest> bests;
-    std::string damage;
 
     bool null() override { return Value(false, 0); }
     bool boolean(bool) override { return Value(false, 0); }
@@ -44,12 +43,6 @@ class BestsReader : public nlohmann::json_sax<json> {
             field_ = name;
         }
         return true;
-    }
-
-    bool parse_error(std::size_t at, const std::string&,
-                     const nlohmann::detail::exception&) override {
-        Note("the text stops being JSON at byte " + std::to_string(at));
-        return false;
     }
 
   private:
@@ -91,10 +84,6 @@ class BestsReader : public nlohmann::json_sax<json> {
             bests[entryLvl_] = entry_;
         else
             Note("entry '" + entryName_ + "' is no level's best");
-    }
-    void Note(const std::string& what) {
-        if (!damage.empty()) damage += "; ";
-        damage += what;
     }
 
     int depth_ = 0;

@@ -25,3 +25,20 @@ class SideRecordFile {
     std::string name_;
     bool keepStored_ = false;
 };
+
+// Reads a record's text as far as it goes: what it cannot use it passes over and notes as
+// damage; where the text stops being JSON, the reading stops.
+class SideRecordReader : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    std::string damage;  // what was wrong, "; " between
+
+    bool parse_error(std::size_t at, const std::string&,
+                     const nlohmann::detail::exception&) override {
+        Note("the text stops being JSON at byte " + std::to_string(at));
+        return false;
+    }
+    void Note(const std::string& what) {
+        if (!damage.empty()) damage += "; ";
+        damage += what;
+    }
+};
