@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/renderer_sdl.h"
 #include "platform/scene.h"
+#include "platform/window_output.h"
 
 namespace plat {
 
@@ -48,13 +49,14 @@ std::unique_ptr<Renderer> Renderer::Offscreen(Engine& engine, int width, int hei
 
 std::unique_ptr<Renderer> Renderer::ForWindow(Engine& engine, SDL_Window* window,
                                               FrameKeeping keeping) {
+    if (keeping == FrameKeeping::Auto) AskForWindowKeepingPixels();
     SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     if (!renderer)
         throw std::runtime_error(std::string("renderer: no renderer for the window: ") +
                                  SDL_GetError());
     std::unique_ptr<Renderer> made(new Renderer(engine, std::move(renderer), nullptr));
-    if (keeping == FrameKeeping::Canvas) made->outputKeepsPixels_ = false;
+    if (keeping == FrameKeeping::NotKept) made->outputKeepsPixels_ = false;
     return made;
 }
 
@@ -74,23 +76,30 @@ Renderer::Renderer(Engine& engine, SdlPtr<SDL_Renderer> renderer, SdlPtr<SDL_Sur
     outputKeepsPixels_ = OutputKeepsPixels();
 }
 
+bool WindowKeepsPixels(std::string_view rendererName, std::string_view glRenderer) {
+    // SDL's window surface (the software renderer's) is ours. Mesa's software rasterisers
+    // keep the back buffer and copy it out at each swap; a GPU's swap hands back an older
+    // buffer, or one whose contents are undefined, and so does the browser's WebGL canvas
+    // unless it was made to keep them (window_output.h).
+    if (rendererName == "software") return true;
+    if (!rendererName.starts_with("opengl")) return false;
+    return glRenderer.find("llvmpipe") != std::string_view::npos ||
+           glRenderer.find("softpipe") != std::string_view::npos;
+}
+
 bool Renderer::OutputKeepsPixels() const {
-    // An off-screen picture and SDL's window surface (the software renderer's) are ours.
     SDL_RendererInfo info{};
     if (target_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) return target_ != nullptr;
     const std::string_view name = info.name;
-    if (name == "software") return true;
-    // Mesa's software rasterisers keep the back buffer and copy it out at each swap; a
-    // GPU's swap hands back an older buffer, or one whose contents are undefined.
-    if (!name.starts_with("opengl") || !SDL_GL_GetCurrentContext()) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    constexpr unsigned kGlRenderer = 0x1F01;
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* renderer = getString ? getString(kGlRenderer) : nullptr;
-    if (!renderer) return false;
-    const std::string_view gl = reinterpret_cast<const char*>(renderer);
-    return gl.find("llvmpipe") != std::string_view::npos ||
-           gl.find("softpipe") != std::string_view::npos;
+    const char* gl = nullptr;
+    if (name.starts_with("opengl") && SDL_GL_GetCurrentContext()) {
+        if (const std::optional<bool> keeps = CurrentContextKeepsPixels()) return *keeps;
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        gl = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    }
+    return WindowKeepsPixels(name, gl ? gl : "");
 }
 
 Renderer::~Renderer() = default;
@@ -126,34 +135,6 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
 constexpr std::size_t kMostDamageRects = 4;
 }  // namespace
 
-bool Renderer::CanvasReady(int width, int height, bool& fresh) {
-    fresh = false;
-    if (canvasFailed_) return false;
-    int w = 0, h = 0;
-    if (canvas_ && SDL_QueryTexture(canvas_.get(), nullptr, nullptr, &w, &h) == 0 && w == width &&
-        h == height)
-        return true;
-    // In the window's format: a present copies it as it is, and what the window drops
-    // (alpha) the canvas does not keep either.
-    SDL_Window* window = SDL_RenderGetWindow(renderer_.get());
-    const Uint32 windowFormat = window ? SDL_GetWindowPixelFormat(window) : 0;
-    if (windowFormat != SDL_PIXELFORMAT_UNKNOWN)
-        canvas_.reset(SDL_CreateTexture(renderer_.get(), windowFormat, SDL_TEXTUREACCESS_TARGET,
-                                        width, height));
-    if (!canvas_)
-        canvas_.reset(SDL_CreateTexture(renderer_.get(), canvasFormat_, SDL_TEXTUREACCESS_TARGET,
-                                        width, height));
-    if (!canvas_) {
-        Log::Error(std::string("renderer: no canvas texture, every frame drawn whole: ") +
-                   SDL_GetError());
-        canvasFailed_ = true;
-        return false;
-    }
-    SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
-    fresh = true;
-    return true;
-}
-
 void Renderer::Draw() {
     ++frame_;
     engine_.tree().RunLayouts();  // a change made between frames
@@ -165,14 +146,6 @@ void Renderer::Draw() {
         std::exchange(redrawWhole_, false) || outputW != drawnWidth_ || outputH != drawnHeight_;
     drawnWidth_ = outputW;
     drawnHeight_ = outputH;
-    if (!outputKeepsPixels_) {
-        bool fresh = false;
-        if (CanvasReady(outputW, outputH, fresh))
-            SDL_SetRenderTarget(r, canvas_.get());
-        else
-            fresh = true;  // the back buffer holds nothing of the last frame
-        whole = whole || fresh;
-    }
     drawList_.clear();
     Collect(engine_.sceneRoot(), std::nullopt);
     Collect(engine_.keptRoot(), std::nullopt);
@@ -208,6 +181,10 @@ void Renderer::Draw() {
     }
     damage_.clear();
     whole = whole || cleared_ != lastCleared_ || !FindDamage();
+    // An output that loses its pixels at a present is drawn whole, straight into it: a kept
+    // canvas texture, copied out at each present, cost the browser more (its render target
+    // switch waits on the GPU). Unchanged, nothing is drawn and the last frame stays shown.
+    if (!outputKeepsPixels_) whole = whole || !damage_.empty();
     if (!whole && !clipCutsExactly_) GrowDamageAroundStretched();
     long long damaged = 0;
     for (const SDL_Rect& rect : damage_) damaged += Area(rect);
@@ -215,6 +192,7 @@ void Renderer::Draw() {
     whole = whole || damaged * 2 > Area(output);
     if (whole) damage_.assign(1, output);
     whole_ = whole;
+    drawnSincePresent_ = drawnSincePresent_ || !damage_.empty();
 
     SDL_RenderSetClipRect(r, nullptr);
     redrawnPixels_ = 0;
@@ -250,7 +228,6 @@ void Renderer::Draw() {
         }
         SDL_RenderSetClipRect(r, nullptr);
     }
-    if (!outputKeepsPixels_ && canvas_ && !canvasFailed_) SDL_SetRenderTarget(r, nullptr);
     std::swap(calls_, lastCalls_);
     lastCleared_ = cleared_;
     ReleaseSpareLabels();
@@ -385,12 +362,10 @@ void Renderer::Issue(const DrawCall& call) {
 
 void Renderer::Present() {
     if (target_) return;
-    SDL_Renderer* r = renderer_.get();
-    if (!outputKeepsPixels_ && canvas_ && !canvasFailed_) {
-        SDL_RenderSetClipRect(r, nullptr);
-        SDL_RenderCopy(r, canvas_.get(), nullptr, nullptr);
-    }
-    SDL_RenderPresent(r);
+    if (!drawnSincePresent_) return;  // the screen shows this frame already
+    SDL_RenderPresent(renderer_.get());
+    drawnSincePresent_ = false;
+    ++framesPresented_;
 }
 
 namespace {
@@ -451,13 +426,9 @@ ImageRgba Renderer::Capture() {
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     ImageRgba image = MakeImage(w, h);
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
-    // A window's frame is in its canvas until it is presented.
-    const bool fromCanvas = !outputKeepsPixels_ && canvas_ && !canvasFailed_;
-    if (fromCanvas) SDL_SetRenderTarget(renderer_.get(), canvas_.get());
     const bool read = w > 0 && h > 0 &&
                       SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32,
                                            image.rgba.data(), w * 4) == 0;
-    if (fromCanvas) SDL_SetRenderTarget(renderer_.get(), nullptr);
     if (!read) {
         Log::Error(std::string("renderer: cannot read the frame back: ") + SDL_GetError());
         return {};

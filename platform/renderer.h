@@ -8,9 +8,9 @@
 // an opaque picture over the whole canvas is not drawn, nor the clear when it
 // covers the whole output. In a window, a picture shown smaller than it was
 // drawn is scaled once and copied afterwards, not scaled in every frame.
-// The drawn frame is kept (where a window's output does not keep it, in a canvas
-// texture copied out at each present) and the next one redraws only the rectangles
-// where a graphic's drawing changed; the pixels are the same as a whole redraw's.
+// Where the output keeps the drawn frame, the next one redraws only the rectangles where a
+// graphic's drawing changed; the pixels are the same as a whole redraw's. Elsewhere a
+// changed frame is drawn whole and an unchanged one not at all.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -60,14 +60,18 @@ struct TextRun {
 // stray tags included, is kept as text.
 std::vector<TextRun> ParseMarkup(std::string_view markup, Color base, bool bold);
 
+// Whether a window's output still holds the last frame after a present, by the SDL
+// renderer's name and, for OpenGL, the GL renderer's (empty when unknown).
+bool WindowKeepsPixels(std::string_view rendererName, std::string_view glRenderer);
+
 class Renderer {
   public:
     // A software renderer over a picture of the given size; needs no display.
     static std::unique_ptr<Renderer> Offscreen(Engine& engine, int width = kDesignWidth,
                                                int height = kDesignHeight);
-    // Where a window's frame is kept between frames: in the window's output where that
-    // keeps what was drawn, else in a canvas texture; tests can ask for the canvas.
-    enum class FrameKeeping { Auto, Canvas };
+    // Whether a window's frame is kept between frames: where its output keeps what was
+    // drawn; tests can have it treated as an output that does not.
+    enum class FrameKeeping { Auto, NotKept };
     // Draws into a window (which must outlive the renderer); vsynced when the
     // system allows. Throws std::runtime_error when no renderer can be had.
     static std::unique_ptr<Renderer> ForWindow(Engine& engine, SDL_Window* window,
@@ -83,9 +87,10 @@ class Renderer {
     void Draw();
     // The next Draw redraws everything: the window lost what it showed.
     void RedrawWhole() { redrawWhole_ = true; }
-    // Shows the drawn frame (windows only).
+    // Shows the drawn frame (windows only); nothing to do when nothing was drawn since.
     void Present();
-    // The frame drawn last, read back; call it before Present.
+    // The frame drawn last, read back; call it before Present (after one, an output that
+    // does not keep its pixels holds anything).
     ImageRgba Capture();
     // Draws the current frame and writes it as PNG; false, with a log line, on failure.
     bool SaveScreenshot(const std::string& path);
@@ -102,8 +107,9 @@ class Renderer {
     // Whether the last Draw redrew the whole output, and the pixels it redrew (overlaps
     // of its rectangles counted twice).
     bool lastFrameWhole() const { return whole_; }
-    bool keepsFrameInCanvas() const { return !outputKeepsPixels_; }
+    bool keepsFrame() const { return outputKeepsPixels_; }
     long long lastFramePixels() const { return redrawnPixels_; }
+    int framesPresented() const { return framesPresented_; }
     std::size_t cachedPictureCount() const { return pictures_.size(); }
     int picturesScaled() const { return picturesScaled_; }  // scaled copies made so far
     int fontOpens() const;  // fonts opened so far, one per pixel size and weight
@@ -189,8 +195,6 @@ class Renderer {
     void GrowDamageAroundStretched();
     // Whether the output still holds the last frame after a present.
     bool OutputKeepsPixels() const;
-    // Whether the window's canvas is there at the output's size (made anew: `fresh`).
-    bool CanvasReady(int width, int height, bool& fresh);
     Picture& PictureFor(const std::string& path);
     SdlPtr<SDL_Surface> LoadPictureFile(const std::string& path) const;  // null: see IMG_GetError
     // The surface converted to canvasFormat_; as it was when that fails.
@@ -215,9 +219,8 @@ class Renderer {
     std::vector<DrawCall> lastCalls_;  // the last frame's
     std::vector<SDL_Rect> damage_;     // where this frame redraws
     std::vector<bool> matched_;        // FindDamage's: which of the last calls are still drawn
-    bool outputKeepsPixels_ = true;    // else the frame is kept in canvas_
-    SdlPtr<SDL_Texture> canvas_;       // the kept frame of a window whose output does not
-    bool canvasFailed_ = false;        // no canvas to be had: every frame drawn whole
+    bool outputKeepsPixels_ = true;    // else every changed frame is drawn whole
+    bool drawnSincePresent_ = false;   // what the output holds is not shown yet
     bool clipCutsExactly_ = true;      // false on the software renderer, see above
     bool redrawWhole_ = true;
     bool whole_ = true;
@@ -232,6 +235,7 @@ class Renderer {
     std::map<std::uint64_t, LabelTexture> labels_;
     int labelTexturesMade_ = 0;
     int picturesScaled_ = 0;
+    int framesPresented_ = 0;
 };
 
 }  // namespace plat

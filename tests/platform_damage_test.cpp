@@ -2,7 +2,8 @@
 // every one of a long run of random changes (moves, scales, activity, colours, texts,
 // pictures, order, masks, graphics added and removed) the kept frame equals the frame
 // drawn whole, pixel for pixel: off-screen at the design size, scaled down and
-// letterboxed, and in a window's canvas.
+// letterboxed, and in a window. A window whose output does not keep its pixels draws every
+// changed frame whole and an unchanged one not at all.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -201,11 +202,13 @@ class DamagedRedraw : public testsupport::EngineTest {
     }
 
     // Runs the changes; `kept` redraws what changed, `whole` everything every frame.
-    // A window's are presented after each frame.
+    // A window's are presented after each frame. Where `kept` does not keep its frame, a
+    // frame it does not draw must be the one on the screen.
     void Compare(plat::Renderer& kept, plat::Renderer& whole, unsigned seed, int steps,
                  bool present = false) {
         RandomScene changes_(scene().AddChild("Random"), seed);
-        int partial = 0;
+        int partial = 0, undrawn = 0;
+        plat::ImageRgba shown;
         for (int step = 0; step < steps; ++step) {
             std::string changes;
             for (int i = 0; i < 1 + step % 3; ++i) changes += changes_.Change() + " ";
@@ -215,15 +218,32 @@ class DamagedRedraw : public testsupport::EngineTest {
             whole.Draw();
             ASSERT_TRUE(whole.lastFrameWhole());
             partial += !kept.lastFrameWhole();
-            const std::string difference = FirstDifference(kept.Capture(), whole.Capture());
-            ASSERT_EQ(difference, "") << "step " << step << " after: " << changes;
+            const plat::ImageRgba wanted = whole.Capture();
+            if (kept.keepsFrame()) {
+                ASSERT_EQ(FirstDifference(kept.Capture(), wanted), "")
+                    << "step " << step << " after: " << changes;
+            } else if (kept.lastFramePixels() == 0) {
+                ++undrawn;
+                ASSERT_EQ(FirstDifference(shown, wanted), "")
+                    << "step " << step << " not drawn after: " << changes;
+            } else {
+                ASSERT_TRUE(kept.lastFrameWhole()) << "step " << step << " after: " << changes;
+                shown = kept.Capture();
+                ASSERT_EQ(FirstDifference(shown, wanted), "")
+                    << "step " << step << " after: " << changes;
+            }
             if (present) {
                 kept.Present();
                 whole.Present();
             }
         }
         // Most steps change something small; a test that always redrew whole proves nothing.
-        EXPECT_GT(partial, steps / 3);
+        // Where nothing is kept, some change nothing that shows.
+        if (kept.keepsFrame()) {
+            EXPECT_GT(partial, steps / 3);
+        } else {
+            EXPECT_GT(undrawn, 0);
+        }
     }
 };
 
@@ -260,8 +280,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedRedrawOffscreen,
                                            OutputCase{"Letterboxed", 700, 1000}),
                          testsupport::CaseName());
 
-// A window keeps its frame in its output or in a canvas texture; a second window draws
-// whole.
+// A window keeps its frame in its output, or (as treated) its output does not keep it; a
+// second window draws whole.
 class DamagedRedrawInAWindow : public DamagedRedraw,
                                public ::testing::WithParamInterface<plat::Renderer::FrameKeeping> {
 };
@@ -276,8 +296,8 @@ TEST_P(DamagedRedrawInAWindow, EqualsTheWholeRedrawAfterEveryChange) {
     ASSERT_TRUE(first && second) << SDL_GetError();
     auto kept = plat::Renderer::ForWindow(engine(), first.get(), GetParam());
     auto whole = plat::Renderer::ForWindow(engine(), second.get());
-    EXPECT_EQ(kept->keepsFrameInCanvas(),
-              GetParam() == plat::Renderer::FrameKeeping::Canvas || whole->keepsFrameInCanvas());
+    EXPECT_EQ(kept->keepsFrame(),
+              GetParam() == plat::Renderer::FrameKeeping::Auto && whole->keepsFrame());
     Compare(*kept, *whole, 5, 150, true);
     kept->Draw();
     EXPECT_EQ(kept->lastFramePixels(), 0) << "nothing changed";
@@ -285,11 +305,90 @@ TEST_P(DamagedRedrawInAWindow, EqualsTheWholeRedrawAfterEveryChange) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedRedrawInAWindow,
                          ::testing::Values(plat::Renderer::FrameKeeping::Auto,
-                                           plat::Renderer::FrameKeeping::Canvas),
+                                           plat::Renderer::FrameKeeping::NotKept),
                          [](const auto& info) {
                              return info.param == plat::Renderer::FrameKeeping::Auto ? "InItsOutput"
-                                                                                     : "InACanvas";
+                                                                                     : "NotKept";
                          });
+
+// Which windows keep their pixels across a present, by renderer and GL renderer.
+TEST(WindowKeepsPixels, OnlySoftwareOutputs) {
+    struct Case {
+        const char* renderer;
+        const char* gl;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"software", "", true},
+        {"opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"opengles2", "softpipe", true},
+        {"opengl", "NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"opengl", "", false},                 // no GL context to ask
+        {"opengles2", "WebKit WebGL", false},  // the browser
+        {"direct3d11", "", false},
+        {"metal", "llvmpipe", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::WindowKeepsPixels(c.renderer, c.gl), c.keeps)
+            << c.renderer << " / " << c.gl;
+}
+
+// In a window that does not keep its pixels a change, however small, is drawn whole (a
+// canvas texture copied out at each present cost the browser more) and no change draws
+// nor presents anything.
+TEST_F(DamagedRedraw, AWindowThatDoesNotKeepItsPixelsDrawsWholeOrNothing) {
+    plat::Host host(engine(), plat::Host::Mode::Window);
+    const plat::SdlPtr<SDL_Window> window(SDL_CreateWindow(
+        "lost", 0, 0, plat::Host::kWindowWidth, plat::Host::kWindowHeight, SDL_WINDOW_HIDDEN));
+    ASSERT_TRUE(window) << SDL_GetError();
+    auto renderer =
+        plat::Renderer::ForWindow(engine(), window.get(), plat::Renderer::FrameKeeping::NotKept);
+    ASSERT_FALSE(renderer->keepsFrame());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.get(), &w, &h);
+    const long long output = static_cast<long long>(w) * h;
+    Node& back = scene().AddChild("Back");
+    back.SetSize({1080, 1920});
+    back.AddComponent<plat::Image>().SetColor({0.2f, 0.3f, 0.4f, 1});
+    Node& cross = scene().AddChild("Cross");
+    cross.SetSize({45, 45});
+    plat::Image& image = cross.AddComponent<plat::Image>();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"the first frame", [] {}, true},
+        {"nothing", [] {}, false},
+        {"a fade", [&] { image.SetAlpha(0.5f); }, true},
+        {"a move",
+         [&] {
+             cross.SetLocalPosition({-300, 650, 0});
+         },
+         true},
+        {"gone", [&] { cross.SetActive(false); }, true},
+        {"a change that shows not",
+         [&] {
+             cross.SetLocalPosition({0, 0, 0});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        renderer->Draw();
+        EXPECT_EQ(renderer->lastFrameWhole(), c.drawn);
+        EXPECT_EQ(renderer->lastFramePixels(), c.drawn ? output : 0);
+        // What was not drawn is on the screen already.
+        const int presented = renderer->framesPresented();
+        renderer->Present();
+        EXPECT_EQ(renderer->framesPresented(), presented + (c.drawn ? 1 : 0));
+    }
+    renderer->RedrawWhole();
+    renderer->Draw();
+    EXPECT_EQ(renderer->lastFramePixels(), output) << "when asked";
+}
 
 TEST_F(DamagedRedraw, RedrawsOnlyAroundWhatChanged) {
     Node& back = scene().AddChild("Back");

@@ -1,0 +1,12 @@
+// A desktop's window: its renderer's names tell what its output keeps.
+#include "platform/window_output.h"
+
+namespace plat {
+
+void AskForWindowKeepingPixels() {}
+
+std::optional<bool> CurrentContextKeepsPixels() {
+    return std::nullopt;
+}
+
+}  // namespace plat

@@ -1,0 +1,27 @@
+// The browser's canvas: its WebGL context, which SDL makes through emscripten's EGL, is asked
+// to preserve its drawing buffer, and tells whether it does.
+#include <emscripten.h>
+#include <emscripten/html5_webgl.h>
+
+#include "platform/window_output.h"
+
+namespace plat {
+
+namespace {
+EM_JS(void, PreserveDrawingBuffer, (), { EGL.contextAttributes.preserveDrawingBuffer = true; });
+}  // namespace
+
+void AskForWindowKeepingPixels() {
+    PreserveDrawingBuffer();
+}
+
+std::optional<bool> CurrentContextKeepsPixels() {
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    EmscriptenWebGLContextAttributes attributes;
+    if (!context ||
+        emscripten_webgl_get_context_attributes(context, &attributes) != EMSCRIPTEN_RESULT_SUCCESS)
+        return std::nullopt;
+    return attributes.preserveDrawingBuffer != 0;
+}
+
+}  // namespace plat
