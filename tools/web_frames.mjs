@@ -4,7 +4,8 @@
 // SERVER is tools/web_server.py, SITE the build's folder. For each screen and run, over the
 // same window of time:
 //   frames    the program's frames (one per requestAnimationFrame while it runs) and
-//             their intervals
+//             their intervals; frames a second over the window and while they run (an
+//             interval of more than 100 ms is a pause: an animation ended, the loop slept)
 //   program   time in the program's frame callback (the wasm, emscripten's main loop)
 //   threads   busy time of Chromium's threads, from the DevTools protocol's trace (the
 //             "toplevel" tasks of each thread: renderer main, compositor, GPU, viz ...)
@@ -14,10 +15,11 @@
 // as % of a core and, while frames run, ms a frame. The program's share is its callback's
 // part of all that CPU. Prints one line per screen and run, then a summary (ranges over the
 // runs) and writes everything to OUT_DIR/web_frames.json.
-import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import {createRequire} from 'node:module';
+
+import {launchChromium, phone as phoneAtOne, sleep, startServer, toPage, waitForNode} from
+    '../web/test/chromium.mjs';
 
 const args = process.argv.slice(2);
 const [serverScript, site, outDir] = args;
@@ -28,43 +30,12 @@ const option = (name, fallback) => {
 const runs = option('--runs', 3);
 const seconds = option('--seconds', 4);
 const dpr = option('--dpr', 1);
-const require = createRequire(path.join(process.cwd(), 'node_modules', 'x.js'));
-const puppeteer = require('puppeteer-core');
-
-const phone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: dpr};
-const design = {width: 1080, height: 1920};
-const sleep = ms => new Promise(done => setTimeout(done, ms));
+const phone = {...phoneAtOne, deviceScaleFactor: dpr};
 let traceCount = 0;
 const clockTicks = 100;  // USER_HZ: /proc's unit of CPU time
+const pauseMs = 100;     // a longer frame interval is no frame late but a pause
 
-async function node(page, nodePath) {
-  const found = await page.evaluate(p => {
-    try {
-      return Module.ccall('spotdiff_node', 'string', ['string'], [p]);
-    } catch (e) {
-      return '';  // the program is not running yet
-    }
-  }, nodePath);
-  return found ? JSON.parse(found) : null;
-}
-
-async function waitFor(page, nodePath, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const found = await node(page, nodePath);
-    if (found) return found;
-    if (Date.now() > end) throw new Error(nodePath + ' is not shown');
-    await sleep(50);
-  }
-}
-
-// Design coordinates (centre origin, y up) to page coordinates.
-function toPage(at) {
-  const scale = Math.min(phone.width / design.width, phone.height / design.height);
-  const left = (phone.width - design.width * scale) / 2;
-  const top = (phone.height - design.height * scale) / 2;
-  return {x: left + (at.x + design.width / 2) * scale, y: top + (design.height / 2 - at.y) * scale};
-}
+const waitFor = (page, nodePath) => waitForNode(page, nodePath, undefined, 20000);
 async function tap(page, nodePath) {
   const at = toPage(await waitFor(page, nodePath));
   await page.touchscreen.tap(at.x, at.y);
@@ -169,6 +140,7 @@ async function measure(browser, page, action) {
   const trace = JSON.parse(traceText);
   const intervals = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b);
   const at = share => intervals[Math.min(intervals.length - 1, Math.floor(intervals.length * share))];
+  const running = intervals.filter(ms => ms <= pauseMs);
   // Everything in ms per second of the window (10 ms a second: 1 % of a core).
   const perSecond = ms => ms * 1000 / wallMs;
   const change = (a, b) => Object.fromEntries(Object.keys(a)
@@ -180,6 +152,7 @@ async function measure(browser, page, action) {
                                          .sort((a, b) => b[1] - a[1]));
   return {
     wallMs, frames: frames.length, fps: frames.length * 1000 / wallMs,
+    runningFps: running.length * 1000 / Math.max(1e-9, running.reduce((sum, ms) => sum + ms, 0)),
     intervalMs: {median: at(0.5), p95: at(0.95), max: intervals[intervals.length - 1]},
     programMsPerFrame: programMs / Math.max(1, frames.length), programMsPerSecond: perSecond(programMs),
     cpuMsPerSecond: cpu, gpuThreadsMsPerSecond: change(after.gpuThreads, before.gpuThreads),
@@ -225,21 +198,6 @@ async function measureScreens(browser, url, log) {
   return results;
 }
 
-async function startServer() {
-  const server = spawn('/usr/bin/python3', [serverScript, '--dir', site, '--port', '0', '--quiet'],
-                       {stdio: ['ignore', 'pipe', 'inherit']});
-  const url = await new Promise((done, failed) => {
-    let text = '';
-    server.stdout.on('data', chunk => {
-      text += chunk;
-      const found = text.match(/^serving .* on (http\S+)$/m);
-      if (found) done(found[1]);
-    });
-    server.on('exit', code => failed(new Error('the server stopped: ' + code)));
-  });
-  return {url, stop: () => new Promise(done => { server.on('exit', done); server.kill(); })};
-}
-
 const fixed = (x, digits = 2) => (x === undefined ? '-' : x.toFixed(digits));
 // The figures of one window: frames, the program's time per frame, and CPU as % of a core
 // (ms a second / 10) and, while frames run, per frame.
@@ -247,7 +205,7 @@ function figures(r) {
   const thread = name => (r.threadsMsPerSecond[name] || 0) / 10;
   const gpu = name => (r.gpuThreadsMsPerSecond[name] || 0) / 10;
   return {
-    fps: r.fps, program: r.programMsPerFrame,
+    fps: r.fps, runningFps: r.runningFps, program: r.programMsPerFrame,
     cpu: r.cpuTotalMsPerSecond / 10, cpuPerFrame: r.fps >= 1 ? r.cpuTotalMsPerSecond / r.fps : 0,
     programShare: 100 * r.programMsPerSecond / Math.max(1e-9, r.cpuTotalMsPerSecond),
     rendererMain: thread('Renderer/CrRendererMain'), compositor: thread('Renderer/Compositor'),
@@ -257,7 +215,8 @@ function figures(r) {
 }
 function line(screen, r) {
   const f = figures(r);
-  return `${screen.padEnd(7)} ${fixed(f.fps, 1)} fps (interval median ${fixed(r.intervalMs.median, 1)},` +
+  return `${screen.padEnd(7)} ${fixed(f.fps, 1)} fps, ${fixed(f.runningFps, 1)} while running` +
+         ` (interval median ${fixed(r.intervalMs.median, 1)},` +
          ` p95 ${fixed(r.intervalMs.p95, 1)} ms), program ${fixed(f.program)} ms a frame; all CPU` +
          ` ${fixed(f.cpu, 1)} % of a core (${fixed(f.cpuPerFrame)} ms a frame), program` +
          ` ${fixed(f.programShare, 1)} % of it; renderer main ${fixed(f.rendererMain, 1)} %,` +
@@ -266,15 +225,12 @@ function line(screen, r) {
          ` ${fixed(f.glWorkers, 1)})`;
 }
 
-const server = await startServer();
+const server = await startServer(serverScript, site);
 const log = [];
 const all = [];
 try {
   for (let run = 0; run < runs; ++run) {
-    const browser = await puppeteer.launch({
-      executablePath: '/usr/bin/chromium', headless: true,
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-    });
+    const browser = await launchChromium();
     try {
       const results = await measureScreens(browser, server.url, log);
       all.push(results);
@@ -300,7 +256,8 @@ console.log(`summary over ${runs} runs, canvas ${all[0].canvas.width}x${all[0].c
 for (const screen of Object.keys(all[0]).filter(s => s !== 'canvas')) {
   const fs = all.map(r => figures(r[screen]));
   const of = (key, digits = 1) => range(fs.map(f => f[key]), digits);
-  console.log(`  ${screen.padEnd(7)} fps ${of('fps', 0)}, program ${of('program', 2)} ms a frame,` +
+  console.log(`  ${screen.padEnd(7)} fps ${of('fps', 0)} (${of('runningFps', 0)} while running),` +
+              ` program ${of('program', 2)} ms a frame,` +
               ` all CPU ${of('cpu')} % of a core (${of('cpuPerFrame', 2)} ms a frame), program` +
               ` ${of('programShare')} % of it; renderer main ${of('rendererMain')} %, compositor` +
               ` ${of('compositor')} %, GPU process ${of('gpuProcess')} % (software GL` +

@@ -7,17 +7,14 @@
 // SERVER is tools/web_server.py, SITE the build's folder, NEXT_SITE the same build under
 // another version, NATIVE_SPOTDIFF the native game, which prints a day's puzzle. Prints one line per check and, at the end, the measurements as JSON;
 // exit status 1 on the first failed check.
-import {execFileSync, spawn} from 'node:child_process';
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import {createRequire} from 'node:module';
+
+import {design, launchChromium as launch, phone, sleep, startServer as startServing, toPage,
+        waitForNode} from './chromium.mjs';
 
 const [serverScript, site, nextSite, nativeTitle, outDir, nativeGame] = process.argv.slice(2);
-const require = createRequire(path.join(process.cwd(), 'node_modules', 'x.js'));
-const puppeteer = require('puppeteer-core');
-
-const phone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1};
-const design = {width: 1080, height: 1920};
 const measured = {};
 
 function fail(message) {
@@ -25,38 +22,14 @@ function fail(message) {
   process.exitCode = 1;
   throw new Error(message);
 }
-const sleep = ms => new Promise(done => setTimeout(done, ms));
 
-// The node at `nodePath` when it is active ({x, y, text} in design coordinates), or null.
-async function node(page, nodePath) {
-  const found = await page.evaluate(p => {
-    try {
-      return Module.ccall('spotdiff_node', 'string', ['string'], [p]);
-    } catch (e) {
-      return '';  // the program is not running yet
-    }
-  }, nodePath);
-  return found ? JSON.parse(found) : null;
-}
-
+// The node once it is shown (and reads `text`, when given); a failed check when it is not.
 async function waitFor(page, nodePath, text, timeoutMs = 15000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const found = await node(page, nodePath);
-    if (found && (text === undefined || found.text === text)) return found;
-    if (Date.now() > end)
-      fail(`${nodePath} ${text === undefined ? 'is not shown' : `does not read "${text}"`}` +
-           (found ? ` (reads "${found.text}")` : ''));
-    await sleep(50);
+  try {
+    return await waitForNode(page, nodePath, text, timeoutMs);
+  } catch (error) {
+    fail(error.message);
   }
-}
-
-// Design coordinates to page coordinates: the canvas fills the page, the game letterboxes.
-function toPage(at) {
-  const scale = Math.min(phone.width / design.width, phone.height / design.height);
-  const left = (phone.width - design.width * scale) / 2;
-  const top = (phone.height - design.height * scale) / 2;
-  return {x: left + (at.x + design.width / 2) * scale, y: top + (design.height / 2 - at.y) * scale};
 }
 
 // Count, mean, 95th percentile and longest of frame times in ms.
@@ -118,36 +91,7 @@ function serve(folder) {
   fs.symlinkSync(path.resolve(folder), served + '.new');
   fs.renameSync(served + '.new', served);
 }
-async function startServer(port = 0) {
-  const server = spawn('/usr/bin/python3', [serverScript, '--dir', served, '--port', String(port),
-                                            '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
-  const url = await new Promise((done, failed) => {
-    let text = '';
-    server.stdout.on('data', chunk => {
-      text += chunk;
-      const found = text.match(/^serving .* on (http\S+)$/m);
-      if (found) done(found[1]);
-    });
-    server.on('exit', code => failed(new Error('the server stopped: ' + code)));
-  });
-  return {url, port: Number(new URL(url).port),
-          stop: () => new Promise(done => { server.on('exit', done); server.kill(); })};
-}
-
-// A browser that has painted once already, as a phone's has: its first paint of all costs a
-// second here, which no page could save.
-async function launch() {
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
-  const blank = await browser.newPage();
-  await blank.goto('data:text/html;charset=utf-8,<p>找不同</p>');
-  await blank.evaluate(() => new Promise(requestAnimationFrame));
-  await blank.close();
-  return browser;
-}
+const startServer = (port = 0) => startServing(serverScript, served, port);
 
 // A new page of `browser` with its log in `log`.
 async function openPage(browser, log) {
@@ -177,6 +121,16 @@ async function playTheGame(browser, url, log) {
   if (difference.meanDifference > 6 || difference.farPixelShare > 0.04)
     fail('the title differs from the native one: ' + JSON.stringify(difference));
   console.log('ok title matches the native one ' + JSON.stringify(difference));
+
+  // The canvas keeps its pixels from frame to frame, so the game redraws only what changed,
+  // straight into it (else every changed frame would be drawn whole).
+  const keepsPixels = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+    return gl ? gl.getContextAttributes().preserveDrawingBuffer : 'no WebGL context';
+  });
+  if (keepsPixels !== true) fail('the canvas does not keep its pixels: ' + keepsPixels);
+  console.log('ok the canvas keeps its pixels between frames');
 
   await tap(page, 'Canvas/UINormal/StartPanel/StartBtn');
   await waitFor(page, 'Canvas/UINormal/LevelPanel/lvlText', '第1关');
