@@ -14,6 +14,7 @@
 
 #include "platform/engine.h"
 #include "platform/host.h"
+#include "platform/renderer.h"
 #include "platform/widgets.h"
 
 namespace plat {
@@ -115,4 +116,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* spotdiff_node(const char* path) {
     if (const auto* label = node->GetComponent<plat::Label>()) found["text"] = label->text();
     answer = found.dump();
     return answer.c_str();
+}
+
+// For the browser tests: whether the window's frame is kept from one to the next, so that
+// only what changed is drawn again (1), or every changed frame is drawn whole (0); -1 before
+// the program runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int spotdiff_frame_kept() {
+    if (!plat::pageHost) return -1;
+    return plat::pageHost->renderer().keepsFrame() ? 1 : 0;
 }

@@ -152,7 +152,9 @@ async function measure(browser, page, action) {
                                          .sort((a, b) => b[1] - a[1]));
   return {
     wallMs, frames: frames.length, fps: frames.length * 1000 / wallMs,
-    runningFps: running.length * 1000 / Math.max(1e-9, running.reduce((sum, ms) => sum + ms, 0)),
+    // A few frames (a still screen's) make no rate.
+    runningFps: running.length < 10 ? undefined :
+        running.length * 1000 / running.reduce((sum, ms) => sum + ms, 0),
     intervalMs: {median: at(0.5), p95: at(0.95), max: intervals[intervals.length - 1]},
     programMsPerFrame: programMs / Math.max(1, frames.length), programMsPerSecond: perSecond(programMs),
     cpuMsPerSecond: cpu, gpuThreadsMsPerSecond: change(after.gpuThreads, before.gpuThreads),
@@ -249,8 +251,10 @@ try {
 }
 
 // Ranges over the runs.
-const range = (values, digits = 2) =>
-  `${fixed(Math.min(...values), digits)}-${fixed(Math.max(...values), digits)}`;
+const range = (values, digits = 2) => {
+  const known = values.filter(v => v !== undefined);
+  return known.length ? `${fixed(Math.min(...known), digits)}-${fixed(Math.max(...known), digits)}` : '-';
+};
 console.log(`summary over ${runs} runs, canvas ${all[0].canvas.width}x${all[0].canvas.height}` +
             ` (program: the wasm frame callback; CPU: all of Chromium's processes)`);
 for (const screen of Object.keys(all[0]).filter(s => s !== 'canvas')) {

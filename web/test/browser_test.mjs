@@ -122,15 +122,17 @@ async function playTheGame(browser, url, log) {
     fail('the title differs from the native one: ' + JSON.stringify(difference));
   console.log('ok title matches the native one ' + JSON.stringify(difference));
 
-  // The canvas keeps its pixels from frame to frame, so the game redraws only what changed,
-  // straight into it (else every changed frame would be drawn whole).
-  const keepsPixels = await page.evaluate(() => {
+  // The canvas keeps its pixels from frame to frame, and the game knows it: it redraws only
+  // what changed, straight into the canvas (else every changed frame would be drawn whole).
+  const keeping = await page.evaluate(() => {
     const canvas = document.getElementById('canvas');
     const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
-    return gl ? gl.getContextAttributes().preserveDrawingBuffer : 'no WebGL context';
+    return {canvas: gl ? gl.getContextAttributes().preserveDrawingBuffer : 'no WebGL context',
+            game: Module.ccall('spotdiff_frame_kept', 'number', [], [])};
   });
-  if (keepsPixels !== true) fail('the canvas does not keep its pixels: ' + keepsPixels);
-  console.log('ok the canvas keeps its pixels between frames');
+  if (keeping.canvas !== true || keeping.game !== 1)
+    fail('the frame is not kept between frames: ' + JSON.stringify(keeping));
+  console.log('ok the canvas keeps its pixels between frames, only what changes is redrawn');
 
   await tap(page, 'Canvas/UINormal/StartPanel/StartBtn');
   await waitFor(page, 'Canvas/UINormal/LevelPanel/lvlText', '第1关');
