@@ -168,6 +168,7 @@ void Audio::Play(std::string_view name) {
         }
     }
     ++plays_[std::string(name)];
+    quietSince_ = -1;  // however soon it is over: the spell starts after it
 }
 
 void Audio::PlayLoop(std::string_view name) {

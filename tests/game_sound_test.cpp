@@ -305,12 +305,15 @@ TEST_F(GameSoundTest, TheDeviceClosesAfterAQuietSpellAndTheNextSoundOpensIt) {
     TapAndSettle(kStart + "/StartBtn");  // a level has no tune
     quietFor(kQuiet - 0.5);
     EXPECT_TRUE(audio().deviceOpen()) << "a sound soon after the last finds it open";
+    const int found = audio().playCount(sound::FOUND);
+    TapAndSettle(gametest::Spot(1, 1));
+    quietFor(kQuiet - 0.5);
+    EXPECT_TRUE(audio().deviceOpen()) << "each sound starts the quiet spell again";
     Advance(1);
     EXPECT_FALSE(audio().deviceOpen());
     EXPECT_FALSE(audio().silent());
-    const int found = audio().playCount(sound::FOUND);
-    TapAndSettle(gametest::Spot(1, 1));
-    EXPECT_EQ(audio().playCount(sound::FOUND), found + 1);
+    TapAndSettle(gametest::Twin(1, 2));
+    EXPECT_EQ(audio().playCount(sound::FOUND), found + 2);
     EXPECT_TRUE(audio().deviceOpen());
     EXPECT_EQ(audio().deviceFormat().rate, plat::Audio::kSampleRate);
 

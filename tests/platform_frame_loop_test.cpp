@@ -342,7 +342,16 @@ TEST_F(SleepingWindow, AQuietSoundDeviceClosesOnTimeAndThenLeavesTheSleepAlone) 
     plat::Audio audio(SPOTDIFF_SOURCE_DIR "/res/Sound");
     ASSERT_TRUE(audio.deviceOpen());
     engine_.AddPreFrameService([&] { audio.CloseWhenQuiet(); });
-    RunFrameWoken();  // nothing has sounded: quiet from this frame
+    RunFrameWoken();
+    ASSERT_EQ(WakeUpsQueued(), 0);
+    audio.Play("button");  // the mixer's thread wakes the loop when it is over
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((audio.EffectsAudible() > 0 || WakeUpsQueued() == 0) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(audio.EffectsAudible(), 0);
+    EXPECT_EQ(WakeUpsQueued(), 1) << "the quiet spell starts at once, not at the next sleep's end";
+    RunFrameWoken();  // quiet from this frame
     const double closes =
         plat::Time::realtimeSinceStartup() + plat::Audio::kQuietSecondsBeforeClose;
     int frames = 0;
