@@ -27,6 +27,9 @@ target_include_directories(PkgConfig::SDL2 INTERFACE
 target_link_libraries(PkgConfig::SDL2 INTERFACE
   ${web_lib}/libSDL2_mixer.a ${web_lib}/libSDL2_ttf.a ${web_lib}/libfreetype.a
   ${web_lib}/libSDL2_image.a ${web_lib}/libpng16.a ${web_lib}/libz.a ${web_lib}/libSDL2.a)
+add_library(PNG::PNG INTERFACE IMPORTED)  # SDL_image's own, read row by row for copies
+target_include_directories(PNG::PNG INTERFACE ${SPOTDIFF_WEB_PREFIX}/include)
+target_link_libraries(PNG::PNG INTERFACE ${web_lib}/libpng16.a ${web_lib}/libz.a)
 add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)  # the font is packed instead
 add_library(OpenSSL::Crypto INTERFACE IMPORTED)        # MD5 has its own code here
 add_library(Threads::Threads INTERFACE IMPORTED)       # no threads in the page

@@ -417,8 +417,9 @@ bool Renderer::IsOpaqueCover(const DrawItem& item) {
     if (!item.image || item.clip) return false;
     if (ToSdl(item.image->color()).a != 255) return false;
     if (item.image->sprite().empty()) return true;
-    const Picture& picture = PictureFor(item.image->sprite());
-    return picture.texture && picture.opaque;
+    const Picture& picture =
+        PictureFor(item.image->sprite(), PixelRect(box_, item.rect), !InTween(item.image->node()));
+    return !picture.failed && picture.opaque;
 }
 
 ImageRgba Renderer::Capture() {

@@ -146,7 +146,8 @@ class Renderer {
     };
 
     struct Picture {
-        SdlPtr<SDL_Texture> texture;  // null: could not be loaded
+        SdlPtr<SDL_Texture> texture;  // the whole picture; null: not loaded (see `failed`)
+        bool failed = false;          // could not be loaded: nothing is drawn
         std::uint64_t serial = 0;     // see DrawCall::textureSerial; scaledSerial for `scaled`
         bool opaque = false;          // every pixel at full alpha
         int width = 0, height = 0;
@@ -195,7 +196,20 @@ class Renderer {
     void GrowDamageAroundStretched();
     // Whether the output still holds the last frame after a present.
     bool OutputKeepsPixels() const;
-    Picture& PictureFor(const std::string& path);
+    // The picture, loaded on first use; `shown` is where it is drawn, `steady` that no
+    // tween changes that size.
+    Picture& PictureFor(const std::string& path, const SDL_Rect& shown, bool steady);
+    // Loads the whole picture into `texture`; false, with a log line, when it cannot.
+    bool LoadWhole(Picture& picture, const std::string& path);
+    // A copy of the picture at `pixels`' size read from its file without the whole picture
+    // (no texture where that cannot be: a picture in memory, another kind of file).
+    struct Shrunk {
+        SdlPtr<SDL_Texture> texture;
+        int fileWidth = 0, fileHeight = 0;
+        bool opaque = false;
+    };
+    Shrunk ShrunkTexture(const Picture& picture, const std::string& path, const SDL_Rect& pixels);
+    void KeepScaled(Picture& picture, SdlPtr<SDL_Texture> texture, const SDL_Rect& pixels);
     SdlPtr<SDL_Surface> LoadPictureFile(const std::string& path) const;  // null: see IMG_GetError
     // The surface converted to canvasFormat_; as it was when that fails.
     SdlPtr<SDL_Surface> InCanvasFormat(SdlPtr<SDL_Surface> surface) const;

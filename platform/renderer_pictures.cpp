@@ -1,17 +1,20 @@
 // The renderer's pictures: loaded once per path and kept while drawn (spare ones up to a
 // budget), opaque ones in the canvas's format where drawing is a blit, and in a window a
-// pre-scaled copy of a picture, opaque or blended, shown smaller than it was drawn.
+// pre-scaled copy of a picture, opaque or blended, shown smaller than it was drawn (read
+// straight from its file at that size, where it can be, without the whole picture).
 #include "platform/renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/png_shrink.h"
 #include "platform/renderer_sdl.h"
 #include "platform/resources.h"
 
@@ -28,10 +31,12 @@ bool Renderer::PrepareImage(const Image& image, const Rect& rect, DrawCall& call
         call.blend = color.a != 255;
         return true;
     }
-    Picture& picture = PictureFor(image.sprite());
-    if (!picture.texture) return false;
     const SDL_Rect pixels = PixelRect(box_, rect);
+    Picture& picture = PictureFor(image.sprite(), pixels, !InTween(image.node()));
+    if (picture.failed) return false;
     SDL_Texture* scaled = ScaledPicture(picture, image.sprite(), pixels);
+    // Read at the size it was first shown at, and now shown at another one.
+    if (!scaled && !picture.texture && !LoadWhole(picture, image.sprite())) return false;
     call.texture = scaled ? scaled : picture.texture.get();
     call.textureSerial = scaled ? picture.scaledSerial : picture.serial;
     call.blend = !(picture.opaque && color.a == 255);
@@ -66,6 +71,10 @@ SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
     // is filtered with straight alpha in the format it loads in, as SDL's own stretch does
     // (a software window draws the copy exactly as the stretch; premultiplied filtering
     // differed by up to 34 a channel at soft edges, another format by 2 through its blend).
+    if (Shrunk shrunk = ShrunkTexture(picture, path, pixels); shrunk.texture) {
+        KeepScaled(picture, std::move(shrunk.texture), pixels);
+        return picture.scaled.get();
+    }
     SdlPtr<SDL_Surface> source = LoadPictureFile(path);
     if (picture.opaque)
         source = InCanvasFormat(std::move(source));
@@ -83,6 +92,11 @@ SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
         picture.scaleFailed = true;
         return nullptr;
     }
+    KeepScaled(picture, std::move(texture), pixels);
+    return picture.scaled.get();
+}
+
+void Renderer::KeepScaled(Picture& picture, SdlPtr<SDL_Texture> texture, const SDL_Rect& pixels) {
     picture.bytes -= static_cast<std::size_t>(picture.scaledWidth) * picture.scaledHeight * 4;
     picture.scaled = std::move(texture);
     picture.scaledSerial = ++texturesMade_;
@@ -91,7 +105,23 @@ SDL_Texture* Renderer::ScaledPicture(Picture& picture, const std::string& path,
     picture.scaledUsed = frame_;
     picture.bytes += static_cast<std::size_t>(pixels.w) * pixels.h * 4;
     ++picturesScaled_;
-    return picture.scaled.get();
+}
+
+Renderer::Shrunk Renderer::ShrunkTexture(const Picture& picture, const std::string& path,
+                                         const SDL_Rect& pixels) {
+    Shrunk made;
+    if (picture.memoryId != 0) return made;  // no file to read
+    std::optional<ShrunkPicture> read =
+        LoadPngShrunk(engine_.resources().FilePath(path, ".png"), pixels.w, pixels.h);
+    if (!read) return made;
+    SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        read->argb.data(), read->w, read->h, 32, read->w * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (surface && read->opaque && blitsPictures_) surface = InCanvasFormat(std::move(surface));
+    if (surface) made.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
+    made.fileWidth = read->fileW;
+    made.fileHeight = read->fileH;
+    made.opaque = read->opaque;
+    return made;
 }
 
 void Renderer::ReleaseSparePictures() {
@@ -159,7 +189,8 @@ SdlPtr<SDL_Surface> Renderer::InCanvasFormat(SdlPtr<SDL_Surface> surface) const 
     return converted ? std::move(converted) : std::move(surface);
 }
 
-Renderer::Picture& Renderer::PictureFor(const std::string& path) {
+Renderer::Picture& Renderer::PictureFor(const std::string& path, const SDL_Rect& shown,
+                                        bool steady) {
     const std::uint64_t memoryId = engine_.resources().memoryPictures().IdOf(path);
     if (auto it = pictures_.find(path); it != pictures_.end()) {
         if (it->second.memoryId == memoryId) {
@@ -171,6 +202,22 @@ Renderer::Picture& Renderer::PictureFor(const std::string& path) {
     Picture picture;
     picture.lastDrawn = frame_;
     picture.memoryId = memoryId;
+    // A window's picture first shown smaller than it is, at a size that holds (no tween),
+    // is read at that size alone: the whole one is loaded only when shown at another size.
+    Shrunk shrunk;
+    if (!target_ && steady) shrunk = ShrunkTexture(picture, path, shown);
+    if (shrunk.texture) {
+        picture.opaque = shrunk.opaque;
+        picture.width = shrunk.fileWidth;
+        picture.height = shrunk.fileHeight;
+        KeepScaled(picture, std::move(shrunk.texture), shown);
+    } else {
+        LoadWhole(picture, path);
+    }
+    return pictures_.emplace(path, std::move(picture)).first->second;
+}
+
+bool Renderer::LoadWhole(Picture& picture, const std::string& path) {
     if (SdlPtr<SDL_Surface> surface = LoadPictureFile(path); surface) {
         picture.opaque = IsOpaque(surface.get());
         // Where drawing is a blit, an opaque picture in the canvas's own format is a plain
@@ -181,14 +228,16 @@ Renderer::Picture& Renderer::PictureFor(const std::string& path) {
         picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
         picture.width = surface->w;
         picture.height = surface->h;
-        picture.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
+        picture.bytes += static_cast<std::size_t>(surface->w) * surface->h * 4;
     }
     picture.serial = ++texturesMade_;
-    if (picture.texture)
+    if (picture.texture) {
         SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
-    else
-        Log::Error("renderer: picture not loaded: " + path + ": " + IMG_GetError());
-    return pictures_.emplace(path, std::move(picture)).first->second;
+        return true;
+    }
+    Log::Error("renderer: picture not loaded: " + path + ": " + IMG_GetError());
+    picture.failed = true;
+    return false;
 }
 
 }  // namespace plat

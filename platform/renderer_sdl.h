@@ -1,6 +1,7 @@
 #pragma once
 // Helpers the renderer's parts share (renderer*.cpp): SDL's view of a colour and of a
-// design rectangle, and one graphic's draw call as the frame issues it.
+// design rectangle, whether a tween may resize a graphic, and one graphic's draw call as
+// the frame issues it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "platform/design.h"
 #include "platform/math.h"
+#include "platform/scene.h"
 
 namespace plat {
 
@@ -27,6 +29,13 @@ inline SDL_Rect PixelRect(const Letterbox& box, const Rect& rect) {
     const int y0 = static_cast<int>(std::lround(topLeft.y));
     return {x0, y0, static_cast<int>(std::lround(bottomRight.x)) - x0,
             static_cast<int>(std::lround(bottomRight.y)) - y0};
+}
+
+// Whether a tween works on the node or one above it: its scale may change every frame.
+inline bool InTween(const Node& node) {
+    for (const Node* n = &node; n; n = n->parent())
+        if (n->tweensWorking() > 0) return true;
+    return false;
 }
 
 // One graphic's drawing, decided before anything is drawn: all that its pixels depend on

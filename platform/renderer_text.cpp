@@ -291,15 +291,6 @@ bool Renderer::PrepareLabel(Label& label, const Rect& rect, DrawCall& call) {
     return true;
 }
 
-namespace {
-// Whether a tween works on the node or one above it: its scale may change every frame.
-bool InTween(const Node& node) {
-    for (const Node* n = &node; n; n = n->parent())
-        if (n->tweensWorking() > 0) return true;
-    return false;
-}
-}  // namespace
-
 Renderer::LabelTexture& Renderer::LabelTextureFor(Label& label, const LabelLook& look) {
     const Ref<Label> ref(label);
     LabelTexture& entry = labels_[ref.Key()];

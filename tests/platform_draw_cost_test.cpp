@@ -232,11 +232,20 @@ class WindowPictures : public testsupport::EngineTest {
         for (int i = 0; i < count; ++i) host_.renderer().Draw();
         return host_.renderer().picturesScaled();
     }
+    // Drawn once at its own size first, so that the whole picture is loaded (as when a tween
+    // brings it in), and then at the scale it had.
+    Node& WholeFirst(Node& node) {
+        const Vec3 scale = node.localScale();
+        node.SetLocalScale(Vec3::All(2));
+        host_.renderer().Draw();
+        node.SetLocalScale(scale);
+        return node;
+    }
     plat::Host host_{engine(), plat::Host::Mode::Window};
 };
 
 TEST_F(WindowPictures, AnOpaquePictureShownSmallerIsScaledOnceItsSizeHolds) {
-    Picture("Pic/Opaque");
+    WholeFirst(Picture("Pic/Opaque"));
     const plat::ImageRgba stretched = (host_.renderer().Draw(), host_.renderer().Capture());
     EXPECT_EQ(host_.renderer().picturesScaled(), 0) << "a size seen once may be a pinch";
     EXPECT_EQ(DrawFrames(1), 1);
@@ -288,7 +297,7 @@ using testsupport::PrintTo;
 class WhatIsScaled : public WindowPictures, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(WhatIsScaled, AfterTenFrames) {
-    for (const auto& [sprite, scale] : GetParam().pictures) Picture(sprite, scale);
+    for (const auto& [sprite, scale] : GetParam().pictures) WholeFirst(Picture(sprite, scale));
     EXPECT_EQ(DrawFrames(10), GetParam().scaled);
 }
 
@@ -311,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::CaseName());
 
 TEST_F(WindowPictures, APictureChangingSizeEveryFrameIsStretchedUntilItStops) {
-    Node& node = Picture("Pic/Opaque");
+    Node& node = WholeFirst(Picture("Pic/Opaque"));
     for (int frame = 0; frame < 10; ++frame) {
         node.SetLocalScale(Vec3::All(0.9f - frame * 0.05f));
         EXPECT_EQ(DrawFrames(1), 0);
@@ -321,7 +330,7 @@ TEST_F(WindowPictures, APictureChangingSizeEveryFrameIsStretchedUntilItStops) {
 
 TEST_F(WindowPictures, TwoAtTheSameSizeShareOneCopyMadeOnTheSecondFrame) {
     // Smaller than the canvas, so that the upper one does not cover the other.
-    Picture("Pic/Opaque", 0.5f);
+    WholeFirst(Picture("Pic/Opaque", 0.5f));
     Picture("Pic/Opaque", 0.5f).SetLocalPosition({200, 0, 0});
     EXPECT_EQ(DrawFrames(1), 0) << "a size seen in one frame only may still be a pinch";
     EXPECT_EQ(DrawFrames(10), 1);
@@ -329,7 +338,7 @@ TEST_F(WindowPictures, TwoAtTheSameSizeShareOneCopyMadeOnTheSecondFrame) {
 }
 
 TEST_F(WindowPictures, APictureThatCannotBeScaledIsStretchedAndToldOnce) {
-    Picture("Pic/Opaque");
+    WholeFirst(Picture("Pic/Opaque"));
     plat::LogCapture log;
     DrawFrames(1);
     // The copy is decoded from the file again, which has gone meanwhile.
@@ -351,6 +360,47 @@ TEST_F(WindowPictures, OffScreenDrawingNeverScales) {
     for (int frame = 0; frame < 10; ++frame) offscreen->Draw();
     EXPECT_EQ(offscreen->picturesScaled(), 0) << "a screenshot is the exact picture";
     EXPECT_EQ(DrawFrames(2), 1) << "the same picture in the window";
+}
+
+// The title's background at start-up: read at the size it is shown at, without the whole
+// picture, the same copy pixel for pixel as one made later from the whole picture.
+TEST_F(WindowPictures, APictureFirstShownSmallerIsReadAtThatSize) {
+    for (const auto& [sprite, alpha] : {std::pair{"Pic/Opaque", 255}, {"Pic/Blended", 200}}) {
+        SCOPED_TRACE(sprite);
+        const std::string later = std::string(sprite) + "Later";
+        Write(later + ".png", static_cast<std::uint8_t>(alpha));
+        Node& first = Picture(sprite);
+        const int before = host_.renderer().picturesScaled();
+        EXPECT_EQ(DrawFrames(1) - before, 1) << "from the first frame";
+        const plat::ImageRgba read = host_.renderer().Capture();
+        first.SetActive(false);
+        Node& second = WholeFirst(Picture(later));
+        EXPECT_EQ(DrawFrames(3) - before, 2);
+        const plat::ImageRgba made = host_.renderer().Capture();
+        ASSERT_EQ(read.rgba.size(), made.rgba.size());
+        EXPECT_TRUE(read.rgba == made.rgba);
+        second.SetActive(false);
+    }
+}
+
+// A size that may change every frame is no size to read it at.
+TEST_F(WindowPictures, APictureFirstShownInATweenIsLoadedWhole) {
+    Node& node = Picture("Pic/Opaque");
+    plat::tween::Scale(node, Vec3::All(0.5f), 0.5f);
+    Frames(1);
+    ASSERT_GT(node.tweensWorking(), 0);
+    EXPECT_EQ(DrawFrames(1), 0);
+    EXPECT_EQ(host_.renderer().Capture().Pixel(270, 480)[2], 90) << "stretched";
+}
+
+TEST_F(WindowPictures, APictureReadAtOneSizeIsLoadedWholeForAnother) {
+    Node& node = Picture("Pic/Opaque");
+    ASSERT_EQ(DrawFrames(1), 1);
+    node.SetLocalScale(Vec3::All(0.8f));
+    EXPECT_EQ(DrawFrames(1), 1) << "stretched from the whole picture, loaded now";
+    EXPECT_EQ(host_.renderer().Capture().Pixel(270, 480)[2], 90);
+    EXPECT_EQ(host_.renderer().graphicsDrawn(), 1u);
+    EXPECT_EQ(DrawFrames(2), 2) << "the new size holds: its own copy";
 }
 
 TEST_F(WindowPictures, SizesAlternatingEveryFrameNeverMakeTheCopyAgain) {
@@ -384,6 +434,7 @@ struct BudgetCase {
     const char* name;
     std::vector<float> scales;  // each held until its copy is made
     bool kept;                  // once it is not drawn
+    bool wholeFirst = true;     // else first shown at the first scale: only read at its size
 };
 
 class TheBudget : public WindowPictures, public ::testing::WithParamInterface<BudgetCase> {};
@@ -394,6 +445,7 @@ TEST_P(TheBudget, CountsTheScaledCopyAPictureHoldsOnce) {
     Node& node = scene().AddChild("Level");
     node.SetSize({1000, 1600});
     node.AddComponent<plat::Image>().SetSprite("Pic/Level");
+    if (GetParam().wholeFirst) WholeFirst(node);
     plat::Renderer& renderer = host_.renderer();
     for (float scale : GetParam().scales) {
         node.SetLocalScale(Vec3::All(scale));
@@ -409,6 +461,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TheBudget,
     ::testing::Values(BudgetCase{"ACopyThatFits", {1}, true},
                       BudgetCase{"ACopyThatDoesNot", {1.2f}, false},
+                      // Without the whole picture beside it, the same copy fits.
+                      BudgetCase{"ACopyReadAtItsSize", {1.2f}, true, false},
                       BudgetCase{"ALargeCopyReplacedByASmallOne", {1.2f, 0.9f}, true},
                       BudgetCase{"ASmallCopyReplacedByALargeOne", {0.9f, 1.2f}, false},
                       BudgetCase{"ACopyReplacedBackAndForth", {1, 0.9f, 1, 0.9f, 1}, true}),
