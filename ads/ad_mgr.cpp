@@ -64,6 +64,12 @@ void AdMgr::PlayVdAd(std::function<void()> rewardCall) {
     });
 }
 
+void AdMgr::PlayVdAd(const plat::Object& owner, std::function<void()> rewardCall) {
+    PlayVdAd([owner = plat::Ref<const plat::Object>(owner), call = std::move(rewardCall)] {
+        if (owner && call) call();
+    });
+}
+
 int AdMgr::GapSecondsLeft() const {
     if (gapEnds_.empty()) return 0;
     const double left = *std::min_element(gapEnds_.begin(), gapEnds_.end()) - plat::Time::time();

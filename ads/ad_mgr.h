@@ -39,6 +39,8 @@ class AdMgr : public VSingleton<AdMgr> {
     // the video, saves the record and shows it. rewardCall runs later on the
     // main thread, at most once, when the reward is reported.
     void PlayVdAd(std::function<void()> rewardCall);
+    // The same, rewarding only while `owner` lives, so `rewardCall` may capture its `this`.
+    void PlayVdAd(const plat::Object& owner, std::function<void()> rewardCall);
     // Loads a video now.
     void LoadAd();
     void setupMSDK();

@@ -38,6 +38,12 @@ void WaitOneFrame(SomeCallBack call) {
     StartDelayedCall(WAIT_ONE_FRAME_TIME, std::move(call), false);
 }
 
+void WaitOneFrame(const plat::Object& owner, SomeCallBack call) {
+    WaitOneFrame([owner = plat::Ref<const plat::Object>(owner), call = std::move(call)] {
+        if (owner && call) call();
+    });
+}
+
 void WaitTimeCall(float time, std::function<void()> call, bool ingoreTimeScale) {
     StartDelayedCall(time, std::move(call), ingoreTimeScale);
 }

@@ -11,6 +11,7 @@
 namespace plat {
 class Graphic;
 class Node;
+class Object;
 }  // namespace plat
 
 namespace SomeUtils {
@@ -28,6 +29,8 @@ inline constexpr std::string_view DARK_COL = "#232323";
 // Runs `call` once, 0.06 s of game time later, from the tween update (never
 // inside this call). Cannot be cancelled. An error thrown by `call` is logged.
 void WaitOneFrame(SomeCallBack call);
+// The same, run only while `owner` lives, so `call` may capture the owner's `this`.
+void WaitOneFrame(const plat::Object& owner, SomeCallBack call);
 // The same after `time` seconds, of real time when ingoreTimeScale is true.
 void WaitTimeCall(float time, std::function<void()> call, bool ingoreTimeScale);
 

@@ -57,14 +57,13 @@ void EndingPanel::Sway() {
         const float wave = std::sin(t * 2 * std::numbers::pi_v<float>);
         n->SetLocalScale(plat::Vec3::All(1 + 0.04f * wave));
     };
-    const plat::Ref<EndingPanel> self(this);
     plat::tween::Float(
         tree().tweens(), [] { return 0.0f; }, swing, 1, SWAY_SECONDS)
         .SetEase(plat::Ease::Linear)
         .SetRealTime(true)
         .SetTarget(plat::Ref<plat::Object>(*celebration))
-        .OnComplete([self] {
-            if (self && self->node().activeInHierarchy()) self->Sway();
+        .OnComplete(*this, [this] {
+            if (node().activeInHierarchy()) Sway();
         });
 }
 

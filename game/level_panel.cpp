@@ -206,10 +206,7 @@ void LevelPanel::OnBtnClick() {
             GiveHint();
             return;
         }
-        const plat::Ref<LevelPanel> self(this);
-        AdMgr::Ins().PlayVdAd([self] {
-            if (self) self->GiveHint();
-        });
+        AdMgr::Ins().PlayVdAd(*this, [this] { GiveHint(); });
     } else if (clicked == "CloseBtn") {
         OnExit();
         UIMgr::Ins().ShowPanel<StartPanel>();

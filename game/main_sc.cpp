@@ -15,10 +15,7 @@
 void MainSc::initGame() {
     SaveData::Ins().Load();
     AdMgr::Ins().Init();
-    const plat::Ref<MainSc> self(this);
-    SomeUtils::WaitOneFrame([self] {
-        if (self) self->queryTime();
-    });
+    SomeUtils::WaitOneFrame(*this, [this] { queryTime(); });
 }
 
 void MainSc::queryTime() {

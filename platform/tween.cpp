@@ -257,6 +257,11 @@ TweenHandle& TweenHandle::OnComplete(Tween::Callback callback) {
     if (auto t = tween_.lock()) t->onComplete = std::move(callback);
     return *this;
 }
+TweenHandle& TweenHandle::OnComplete(const Object& owner, Tween::Callback callback) {
+    return OnComplete([owner = Ref<const Object>(owner), callback = std::move(callback)] {
+        if (owner) callback();
+    });
+}
 TweenHandle& TweenHandle::OnStepComplete(Tween::Callback callback) {
     if (auto t = tween_.lock()) t->onStepComplete = std::move(callback);
     return *this;

@@ -153,6 +153,8 @@ class TweenHandle {
     TweenHandle& SetRealTime(bool realTime);
     TweenHandle& SetSnapping(bool snapping);
     TweenHandle& OnComplete(Tween::Callback callback);
+    // Runs only while `owner` lives, so it may capture the owner's `this`.
+    TweenHandle& OnComplete(const Object& owner, Tween::Callback callback);
     TweenHandle& OnStepComplete(Tween::Callback callback);
     TweenHandle& SetTarget(Ref<Object> target);
     TweenHandle& SetFailureText(const char* text);

@@ -599,4 +599,17 @@ TEST_F(Tweens, ATargetCountsTheTweensWorkingOnIt) {
     }
 }
 
+TEST_F(Tweens, AnOwnedCompletionRunsOnlyWhileItsOwnerLives) {
+    Node& node = scene().AddChild("N");
+    Node& owner = scene().AddChild("Owner");
+    Node& gone = scene().AddChild("Gone");
+    int ran = 0, skipped = 0;
+    tween::LocalMoveX(node, 10, 0.05f).OnComplete(owner, [&] { ++ran; });
+    tween::LocalMoveY(node, 10, 0.05f).OnComplete(gone, [&] { ++skipped; });
+    gone.DestroyImmediate();
+    Frames(10);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(skipped, 0);
+}
+
 }  // namespace

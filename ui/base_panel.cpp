@@ -83,12 +83,9 @@ void DialogPanel::PopUp(std::any) {
 }
 
 void DialogPanel::CloseView() {
-    const plat::Ref<DialogPanel> self(this);
     plat::tween::Scale(node(), plat::Vec3::All(0), 0.2f)
         .SetEase(plat::Ease::OutBounce)
-        .OnComplete([self] {
-            if (self) self->OnExit();
-        });
+        .OnComplete(*this, [this] { OnExit(); });
 }
 
 void DialogPanel::OnExit() {
@@ -123,11 +120,8 @@ void SlidePanel::PopUp() {
 void SlidePanel::OnBtnClick() {
     BasePanel::OnBtnClick();
     if (ClickedName() != "CloseBtn") return;
-    const plat::Ref<SlidePanel> self(this);
     plat::tween::LocalMoveX(node(), outV.x, 0.2f)
         .SetEase(plat::Ease::InExpo)
         .SetRealTime(true)
-        .OnComplete([self] {
-            if (self) self->OnExit();
-        });
+        .OnComplete(*this, [this] { OnExit(); });
 }

@@ -21,9 +21,7 @@ void BlackScrnEffSc::OnEnabled() {
     }
     img->SetColor({0, 0, 0, 0});
     node().SetLocalPosition({});
-    const plat::Ref<BlackScrnEffSc> self(this);
-    plat::tween::Fade(*img, 1, 1).OnComplete([self] {
-        if (!self) return;
+    plat::tween::Fade(*img, 1, 1).OnComplete(*this, [this] {
         if (auto act = darkestAct) {
             // The fade must go on, or the screen would stay black.
             try {
@@ -34,7 +32,7 @@ void BlackScrnEffSc::OnEnabled() {
                 plat::Log::Error("BlackScrnEffSc/darkestAct/ 回调出错：未知错误");
             }
         }
-        self->FadeOut();
+        FadeOut();
     });
 }
 

@@ -38,10 +38,8 @@ void ToggleBtnSc::OnEnabled() {
         return;
     }
     mText->SetText(caption);
-    // The widget may be destroyed before the delayed report runs.
-    const plat::Ref<ToggleBtnSc> self(this);
-    SomeUtils::WaitOneFrame([self] {
-        if (self && self->toggle_) self->OnValueChanged(self->toggle_->isOn());
+    SomeUtils::WaitOneFrame(*this, [this] {
+        if (toggle_) OnValueChanged(toggle_->isOn());
     });
 }
 
