@@ -239,6 +239,7 @@ void LevelPanel::EnterLvl(int lvl, SomeUtils::SomeCallBack okCall,
     tip->setTxt("提示", "开启新的一关，需要观看一段广告，是否观看？", std::nullopt, true);
     // The dialog is shared: the title's leave question captions this button too.
     if (tip->okTxt) tip->okTxt->SetText(WATCH_TXT);
+    // The shared dialog's callback may outlive this panel: the video still plays, unrewarded.
     const plat::Ref<LevelPanel> self(this);
     tip->okCallBack = [self, okCall] {
         AdMgr::Ins().PlayVdAd([self, okCall] {
@@ -282,11 +283,6 @@ void LevelPanel::PassLvl() {
 }
 
 void LevelPanel::EnterNext() {
-    const plat::Ref<LevelPanel> self(this);
     EnterLvl(
-        currLvlNum,
-        [self] {
-            if (self) self->UpdateView();
-        },
-        nullptr);
+        currLvlNum, [this] { UpdateView(); }, nullptr);
 }

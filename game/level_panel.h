@@ -39,6 +39,7 @@ class LevelPanel : public BasePanel {
     void setCurrLvlNum(int value) { currLvlNum = value; }
     // Makes lvl the current level and loads it (behind the ad gate above the
     // free levels), then runs okCall; cancelCall runs when the gate is declined.
+    // okCall runs only while this panel lives, so it may capture the panel's `this`.
     void EnterLvl(int lvl, SomeUtils::SomeCallBack okCall, SomeUtils::SomeCallBack cancelCall);
     // The level after the current one, or back to the title after the last (and after
     // the puzzle of the day).

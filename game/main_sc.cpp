@@ -19,6 +19,7 @@ void MainSc::initGame() {
 }
 
 void MainSc::queryTime() {
+    // The clock's callbacks are plain fields of a singleton that outlives this scene.
     const plat::Ref<MainSc> self(this);
     NetworkTime& clock = NetworkTime::Ins();
     clock.failCall = [self] {

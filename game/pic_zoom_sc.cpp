@@ -146,6 +146,7 @@ void PicZoomSc::ShowMiss(plat::Node& copyNode, plat::Vec2 at) {
         {plat::Ref<plat::Node>(mark), ToPicture(*it, at), {MISS_MARK_SIZE, MISS_MARK_SIZE}, 0});
     Place(*it, it->pieces.back());
 
+    // A step has no owner: the tween follows the mark, which may outlive this component.
     const plat::Ref<PicZoomSc> self(this);
     const plat::Ref<plat::Node> markRef(mark);
     auto step = [self, markRef](float t) {

@@ -259,7 +259,7 @@ TweenHandle& TweenHandle::OnComplete(Tween::Callback callback) {
 }
 TweenHandle& TweenHandle::OnComplete(const Object& owner, Tween::Callback callback) {
     return OnComplete([owner = Ref<const Object>(owner), callback = std::move(callback)] {
-        if (owner) callback();
+        if (owner && callback) callback();
     });
 }
 TweenHandle& TweenHandle::OnStepComplete(Tween::Callback callback) {

@@ -211,6 +211,26 @@ TEST_F(AdMgrTest, AWatchedVideoCountsPaysOnceOnTheMainThreadAndReloadsAfterOneSe
     ASSERT_TRUE(PumpUntil([] { return slot().rewardVideoAdLoadSuccess.load(); }));
 }
 
+// The panel that asked for the video may be gone when its reward arrives.
+TEST_F(AdMgrTest, AnOwnedRewardIsPaidOnlyWhileItsOwnerLives) {
+    for (const bool ownerGone : {false, true}) {
+        SCOPED_TRACE(ownerGone ? "owner gone" : "owner alive");
+        rewards = 0;
+        log_.Clear();
+        StartWithVideo();
+        const int watched = SaveData::Ins().adTimes;
+        plat::Node& owner = engine_->sceneRoot().AddChild("Owner");
+        ads().PlayVdAd(owner.AddComponent<plat::Image>(), [this] { ++rewards; });
+        if (ownerGone) owner.DestroyImmediate();
+        ASSERT_TRUE(PumpUntilLines(kCloseLine, 1));
+        EXPECT_EQ(rewards, ownerGone ? 0 : 1);
+        EXPECT_EQ(SaveData::Ins().adTimes, watched + 1);  // watched either way
+        EXPECT_FALSE(ads().rewardSucc);
+        if (!ownerGone) owner.DestroyImmediate();
+        Restart();
+    }
+}
+
 TEST_F(AdMgrTest, TheCountReachesTheDiskAsSoonAsItRises) {
     StartWithVideo();
     SaveData::Ins().adTimes = 6;

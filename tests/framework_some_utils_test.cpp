@@ -36,6 +36,18 @@ TEST_F(DelayedCallTest, WaitOneFrameRunsOnceAfterSixtyMilliseconds) {
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(DelayedCallTest, AnOwnedCallRunsOnlyWhileItsOwnerLives) {
+    plat::Node& kept = Canvas().AddChild("Kept");
+    plat::Node& gone = Canvas().AddChild("Gone");
+    int ran = 0, dropped = 0;
+    SomeUtils::WaitOneFrame(kept.AddComponent<plat::Image>(), [&] { ++ran; });
+    SomeUtils::WaitOneFrame(gone.AddComponent<plat::Image>(), [&] { ++dropped; });
+    gone.DestroyImmediate();
+    Frames(4);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(dropped, 0);
+}
+
 TEST_F(DelayedCallTest, ZeroDelayRunsFromALaterFrame) {
     int runs = 0;
     SomeUtils::WaitTimeCall(

@@ -38,6 +38,7 @@ void BlackScrnEffSc::OnEnabled() {
 
 void BlackScrnEffSc::FadeOut() {
     if (!img) return;
+    // Not an owned call: the class-wide darkestAct is cleared even when this effect is gone.
     const plat::Ref<BlackScrnEffSc> self(this);
     plat::tween::Fade(*img, 0, 1).OnComplete([self] {
         darkestAct = nullptr;
