@@ -3,6 +3,7 @@
 #include "data/levels.h"
 #include "game_test_support.h"
 
+#include "game/level_panel.h"
 #include "game/pass_lvl_dlg.h"
 
 namespace gametest {
@@ -252,6 +253,22 @@ TEST_F(GameFlowTest, ARestartKeepsTheProgressOfAPassWithoutAPause) {
     Tap(kStart + "/StartBtn");
     Advance(0.25);
     EXPECT_EQ(TextAt(kLevel + "/lvlText"), "第2关");
+}
+
+// The gate's dialog is shared and outlives the panel that asked: the video then plays for
+// nothing, and no level is entered.
+TEST_F(GameFlowTest, AGateAcceptedAfterTheLevelPanelIsGoneEntersNothing) {
+    SaveData::Ins().maxLvl = 5;
+    int entered = 0;
+    UIMgr::GU<LevelPanel>()->EnterLvl(
+        5, [&] { ++entered; }, nullptr);
+    Advance(0.5);
+    Find(kLevel)->DestroyImmediate();
+    AcceptGate();
+    ASSERT_TRUE(PumpUntil([] { return SaveData::Ins().adTimes == 1 && !AdMgr::Ins().rewardSucc; }));
+    Advance(0.5);
+    EXPECT_EQ(entered, 0);
+    EXPECT_FALSE(Find(Picture(5)));
 }
 
 }  // namespace
