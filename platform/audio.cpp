@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <utility>
+
 #include "platform/audio_driver.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -58,8 +60,14 @@ bool Audio::OpenMixer() {
 
 bool Audio::EnsureMixer() {
     if (mixerOpen_) return true;
-    if (OpenMixer()) return true;
-    Log::Error(std::string("audio: the sound device cannot be opened again: ") + Mix_GetError());
+    if (OpenMixer()) {
+        reopenFailed_ = false;
+        return true;
+    }
+    // Once until it opens again, not at every sound.
+    if (!std::exchange(reopenFailed_, true))
+        Log::Error(std::string("audio: the sound device cannot be opened again: ") +
+                   Mix_GetError());
     return false;
 }
 

@@ -97,7 +97,8 @@ class Audio {
     int periodFrames_ = 0;
     int loadedRate_ = 0;  // the device's rate and channels the loaded sounds were converted to
     int loadedChannels_ = 0;
-    double quietSince_ = -1;  // Time::realtimeSinceStartup() since nothing sounds, or -1
+    double quietSince_ = -1;     // Time::realtimeSinceStartup() since nothing sounds, or -1
+    bool reopenFailed_ = false;  // reported
     bool muted_ = false;
     bool paused_ = false;
     bool tuneHeld_ = false;

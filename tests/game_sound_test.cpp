@@ -2,6 +2,7 @@
 // the title's tune, the sound switch kept in a record of its own across restarts,
 // the pause, a run without a sound device; the sound files are what the generator
 // makes; the toast of a finished game.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -326,6 +327,34 @@ TEST_F(GameSoundTest, TheDeviceClosesAfterAQuietSpellAndTheNextSoundOpensIt) {
     TapAndSettle(kSwitch);
     EXPECT_TRUE(audio().deviceOpen());
     EXPECT_TRUE(audio().TuneAudible());
+}
+
+// A device gone while it was closed: one error line, not one a sound, and tried again at each;
+// once it is back, a later loss is reported again.
+TEST_F(GameSoundTest, ADeviceThatWillNotOpenAgainIsReportedOnceAndTriedAtEachSound) {
+    TapAndSettle(kStart + "/StartBtn");
+    for (int loss = 1; loss <= 2; ++loss) {
+        SCOPED_TRACE("loss " + std::to_string(loss));
+        ASSERT_TRUE(PumpUntil([this] { return audio().EffectsAudible() == 0; }));
+        Advance(plat::Audio::kQuietSecondsBeforeClose + 0.5);
+        ASSERT_FALSE(audio().deviceOpen());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // the mixer starts it again, with no driver
+        setenv("SDL_AUDIODRIVER", "none", 1);
+        plat::LogCapture log;
+        const int found = audio().playCount(sound::FOUND);
+        audio().Play(sound::FOUND);
+        audio().Play(sound::FOUND);
+        EXPECT_EQ(audio().playCount(sound::FOUND), found);
+        EXPECT_FALSE(audio().deviceOpen());
+        int reports = 0;
+        for (const std::string& text : log.Texts())
+            reports += text.starts_with("audio: the sound device cannot be opened again");
+        EXPECT_EQ(reports, 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        audio().Play(sound::FOUND);
+        EXPECT_EQ(audio().playCount(sound::FOUND), found + 1);
+        EXPECT_TRUE(audio().deviceOpen());
+    }
 }
 
 // Every name the game plays is a file the generator makes, and each loads and plays.
