@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 namespace {
 
@@ -37,10 +41,10 @@ struct Axis {
 };
 
 // Takes the picture's rows in order (RGBA bytes, read into NextRow()) and writes each
-// destination row as soon as both of its source rows are in: only two rows are kept.
+// destination row (RGBA too) as soon as both of its source rows are in: two rows are kept.
 class RowShrinker {
   public:
-    RowShrinker(int fileW, int fileH, int w, int h, std::uint32_t* out)
+    RowShrinker(int fileW, int fileH, int w, int h, std::uint8_t* out)
         : fileW_(fileW),
           fileH_(fileH),
           w_(w),
@@ -50,7 +54,7 @@ class RowShrinker {
           out_(out),
           at_(rows_.start) {
         for (auto& row : kept_) row.resize(static_cast<std::size_t>(fileW) * 4);
-        mixed_.resize(static_cast<std::size_t>(fileW) * 2);
+        mixed_.resize(static_cast<std::size_t>(fileW) * 4);
         // Every row samples the same columns.
         int at = columns_.start + columns_.leftPad * columns_.step;
         for (int x = 0; x < w; ++x) {
@@ -79,7 +83,7 @@ class RowShrinker {
                 std::memcpy(&pixel, row + 4 * x, 4);
                 all &= pixel;
             }
-            opaque_ = (all >> 24) == 0xFF;  // alpha, the fourth byte
+            opaque_ = (all >> 24) == 0xFF;  // alpha, the fourth byte (little-endian)
         }
         while (next_ < h_ && SecondRow(next_) == added_) WriteRow();
         ++added_;
@@ -94,53 +98,70 @@ class RowShrinker {
     }
     int SecondRow(int y) const { return Padded(y) ? FirstRow(y) : FirstRow(y) + 1; }
 
-    // Two channels of a pixel apart, 32 bits each: weights of 7 bits times 7 bits leave them
-    // room (at most 255 x 128 x 128), so that one multiplication weighs both.
-    static std::uint64_t Apart(std::uint32_t twoChannels) {
-        return (twoChannels & 0xFFFF) | static_cast<std::uint64_t>(twoChannels >> 16) << 32;
-    }
-
     void WriteRow() {
-        // Down first, keeping the fraction (as SDL's SSE2 code does): red and blue, green and
-        // alpha of each source pixel, as RGBA bytes read little-endian.
-        const std::uint32_t below = Padded(next_) ? 0 : Axis::Weight(at_);
-        const std::uint32_t above = kWeightOne - below;
-        const std::uint8_t* top = kept_[FirstRow(next_) % 2].data();
-        const std::uint8_t* bottom = kept_[SecondRow(next_) % 2].data();
-        for (int x = 0; x < fileW_; ++x) {
-            std::uint32_t t = 0, b = 0;
-            std::memcpy(&t, top + 4 * x, 4);
-            std::memcpy(&b, bottom + 4 * x, 4);
-            constexpr std::uint32_t kEven = 0x00FF00FF;
-            mixed_[2 * x] = Apart((t & kEven) * above + (b & kEven) * below);
-            mixed_[2 * x + 1] = Apart((t >> 8 & kEven) * above + (b >> 8 & kEven) * below);
-        }
-        // Then across, rounded down once, into ARGB.
-        std::uint32_t* out = out_ + static_cast<std::size_t>(next_) * w_;
-        for (int x = 0; x < w_; ++x) {
-            const std::uint64_t* p = &mixed_[2 * static_cast<std::size_t>(left_[x])];
-            const std::uint64_t right = right_[x];
-            const std::uint64_t left = kWeightOne - right;
-            const std::uint64_t redBlue = (p[0] * left + p[2] * right) >> (2 * kWeightBits);
-            const std::uint64_t greenAlpha = (p[1] * left + p[3] * right) >> (2 * kWeightBits);
-            out[x] = static_cast<std::uint32_t>((greenAlpha >> 32 & 0xFF) << 24 |
-                                                (redBlue & 0xFF) << 16 | (greenAlpha & 0xFF) << 8 |
-                                                (redBlue >> 32 & 0xFF));
-        }
+        const int below = Padded(next_) ? 0 : Axis::Weight(at_);
+        MixRows(kept_[FirstRow(next_) % 2].data(), kept_[SecondRow(next_) % 2].data(), below);
+        std::uint8_t* out = out_ + static_cast<std::size_t>(next_) * w_ * 4;
+        for (int x = 0; x < w_; ++x) MixColumns(&mixed_[4 * left_[x]], right_[x], out + 4 * x);
         at_ += rows_.step;
         ++next_;
     }
 
+    // Down first, for the whole row, keeping the fraction as SDL's SSE2 code does.
+    void MixRows(const std::uint8_t* top, const std::uint8_t* bottom, int below) {
+        const int above = kWeightOne - below;
+        std::size_t i = 0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i upper = _mm_set1_epi16(static_cast<short>(above));
+        const __m128i lower = _mm_set1_epi16(static_cast<short>(below));
+        for (; i + 16 <= mixed_.size(); i += 16) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+            const __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), upper),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), lower));
+            const __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), upper),
+                                               _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), lower));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&mixed_[i]), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&mixed_[i + 8]), high);
+        }
+#endif
+        for (; i < mixed_.size(); ++i)
+            mixed_[i] = static_cast<std::uint16_t>(top[i] * above + bottom[i] * below);
+    }
+
+    // Then across, from a mixed pixel and the one after it, rounded down once.
+    static void MixColumns(const std::uint16_t* pair, int right, std::uint8_t* out) {
+#ifdef __SSE2__
+        const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
+        // Each channel of the two side by side, weighed by one multiply-add.
+        const __m128i sides = _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8));
+        const short left = static_cast<short>(kWeightOne - right);
+        const __m128i weights =
+            _mm_set_epi16(static_cast<short>(right), left, static_cast<short>(right), left,
+                          static_cast<short>(right), left, static_cast<short>(right), left);
+        const __m128i sums = _mm_srli_epi32(_mm_madd_epi16(sides, weights), 2 * kWeightBits);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sums, sums), sums);
+        const int pixel = _mm_cvtsi128_si32(bytes);
+        std::memcpy(out, &pixel, 4);
+#else
+        for (int c = 0; c < 4; ++c)
+            out[c] = static_cast<std::uint8_t>(
+                (pair[c] * (kWeightOne - right) + pair[c + 4] * right) >> (2 * kWeightBits));
+#endif
+    }
+
     int fileW_, fileH_, w_, h_;
     Axis rows_, columns_;
-    std::uint32_t* out_;
+    std::uint8_t* out_;
     int at_;        // the next destination row's place in the source
     int next_ = 0;  // the next destination row
     int added_ = 0;
     bool opaque_ = true;
     std::vector<std::uint8_t> kept_[2];  // the last two source rows, by their parity
-    std::vector<std::uint64_t> mixed_;   // the two source rows mixed, two words a pixel
-    std::vector<int> left_, right_;      // each destination column's source byte and weight
+    std::vector<std::uint16_t> mixed_;   // the two source rows mixed, a word a channel
+    std::vector<int> left_, right_;      // each destination column's source column, and
+                                         // the weight of the one after it
 };
 
 // What libpng's calls share with the jump back on an error: on the heap, so that the jump
@@ -186,10 +207,10 @@ std::optional<ShrunkPicture> LoadPngShrunk(const std::string& file, int w, int h
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(r.png, r.info, &fileW, &fileH, &depth, &colorType, &interlace, nullptr, nullptr);
     const bool rgb = colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA;
-    // Two source pixels each way at least: the filter reads a pixel and its neighbour.
     const bool smaller =
         static_cast<png_uint_32>(w) <= fileW && static_cast<png_uint_32>(h) <= fileH &&
         (static_cast<png_uint_32>(w) < fileW || static_cast<png_uint_32>(h) < fileH);
+    // Two source pixels each way at least: the filter reads a pixel and its neighbour.
     if (depth != 8 || !rgb || interlace != PNG_INTERLACE_NONE || !smaller || fileW < 2 ||
         fileH < 2 || fileW > 0xFFFF || fileH > 0xFFFF)
         return std::nullopt;
@@ -200,9 +221,9 @@ std::optional<ShrunkPicture> LoadPngShrunk(const std::string& file, int w, int h
     picture.h = h;
     picture.fileW = static_cast<int>(fileW);
     picture.fileH = static_cast<int>(fileH);
-    picture.argb.resize(static_cast<std::size_t>(w) * h);
+    picture.rgba.resize(static_cast<std::size_t>(w) * h * 4);
     r.shrinker =
-        std::make_unique<RowShrinker>(picture.fileW, picture.fileH, w, h, picture.argb.data());
+        std::make_unique<RowShrinker>(picture.fileW, picture.fileH, w, h, picture.rgba.data());
     for (png_uint_32 y = 0; y < fileH; ++y) {
         png_read_row(r.png, r.shrinker->NextRow(), nullptr);
         r.shrinker->Added();

@@ -11,10 +11,10 @@
 namespace plat {
 
 struct ShrunkPicture {
-    int w = 0, h = 0;                 // the size asked for
-    int fileW = 0, fileH = 0;         // the picture's own
-    bool opaque = false;              // every pixel of the picture at full alpha
-    std::vector<std::uint32_t> argb;  // rows top to bottom, 0xAARRGGBB (straight alpha)
+    int w = 0, h = 0;                // the size asked for
+    int fileW = 0, fileH = 0;        // the picture's own
+    bool opaque = false;             // every pixel of the picture at full alpha
+    std::vector<std::uint8_t> rgba;  // rows top to bottom, R, G, B, A (straight alpha)
 };
 
 // Nothing unless the file is an 8-bit RGB or RGBA PNG, not interlaced, at least `w` x `h`

@@ -114,8 +114,9 @@ Renderer::Shrunk Renderer::ShrunkTexture(const Picture& picture, const std::stri
     std::optional<ShrunkPicture> read =
         LoadPngShrunk(engine_.resources().FilePath(path, ".png"), pixels.w, pixels.h);
     if (!read) return made;
+    // RGBA, as SDL_image loads the picture: a blended copy draws as one scaled from it.
     SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormatFrom(
-        read->argb.data(), read->w, read->h, 32, read->w * 4, SDL_PIXELFORMAT_ARGB8888));
+        read->rgba.data(), read->w, read->h, 32, read->w * 4, SDL_PIXELFORMAT_RGBA32));
     if (surface && read->opaque && blitsPictures_) surface = InCanvasFormat(std::move(surface));
     if (surface) made.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), surface.get()));
     made.fileWidth = read->fileW;

@@ -463,6 +463,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BudgetCase{"ACopyThatDoesNot", {1.2f}, false},
                       // Without the whole picture beside it, the same copy fits.
                       BudgetCase{"ACopyReadAtItsSize", {1.2f}, true, false},
+                      // Read small, then shown larger: the whole picture joins the copy.
+                      BudgetCase{"ReadSmallThenALargerCopy", {0.9f, 1.2f}, false, false},
                       BudgetCase{"ALargeCopyReplacedByASmallOne", {1.2f, 0.9f}, true},
                       BudgetCase{"ASmallCopyReplacedByALargeOne", {0.9f, 1.2f}, false},
                       BudgetCase{"ACopyReplacedBackAndForth", {1, 0.9f, 1, 0.9f, 1}, true}),

@@ -34,20 +34,19 @@ plat::ImageRgba Art(int w, int h, bool opaque, unsigned seed) {
 }
 
 // What a window's copy was made with before: the whole picture, stretched by SDL.
-std::vector<std::uint32_t> SdlStretch(const std::string& file, int w, int h) {
+std::vector<std::uint8_t> SdlStretch(const std::string& file, int w, int h) {
     plat::SdlPtr<SDL_Surface> loaded(IMG_Load(file.c_str()));
     if (!loaded) return {};
-    plat::SdlPtr<SDL_Surface> argb(
-        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    plat::SdlPtr<SDL_Surface> rgba(
+        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     plat::SdlPtr<SDL_Surface> out(
-        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!argb || !out || SDL_SoftStretchLinear(argb.get(), nullptr, out.get(), nullptr) != 0)
+        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!rgba || !out || SDL_SoftStretchLinear(rgba.get(), nullptr, out.get(), nullptr) != 0)
         return {};
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> pixels;
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(out->pixels) + y * out->pitch);
-        pixels.insert(pixels.end(), row, row + w);
+        const auto* row = static_cast<const std::uint8_t*>(out->pixels) + y * out->pitch;
+        pixels.insert(pixels.end(), row, row + w * 4);
     }
     return pixels;
 }
@@ -92,11 +91,11 @@ TEST_P(ShrunkPng, IsWhatSdlsStretchMakesOfTheWholePicture) {
     EXPECT_EQ(shrunk->fileW, c.fileW);
     EXPECT_EQ(shrunk->fileH, c.fileH);
     EXPECT_EQ(shrunk->opaque, c.rgb);
-    const std::vector<std::uint32_t> stretched = SdlStretch(file, c.w, c.h);
-    ASSERT_EQ(stretched.size(), shrunk->argb.size());
+    const std::vector<std::uint8_t> stretched = SdlStretch(file, c.w, c.h);
+    ASSERT_EQ(stretched.size(), shrunk->rgba.size());
     int differ = 0;
-    for (std::size_t i = 0; i < stretched.size(); ++i) differ += stretched[i] != shrunk->argb[i];
-    EXPECT_EQ(differ, 0) << "of " << stretched.size() << " pixels";
+    for (std::size_t i = 0; i < stretched.size(); ++i) differ += stretched[i] != shrunk->rgba[i];
+    EXPECT_EQ(differ, 0) << "of " << stretched.size() << " channels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShrunkPng,
