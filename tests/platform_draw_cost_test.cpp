@@ -383,14 +383,20 @@ TEST_F(WindowPictures, APictureFirstShownSmallerIsReadAtThatSize) {
     }
 }
 
-// A size that may change every frame is no size to read it at.
+// A size that may change every frame is no size to read it at: growing over the canvas (a
+// cover, found before it is drawn) or shrinking inside it.
 TEST_F(WindowPictures, APictureFirstShownInATweenIsLoadedWhole) {
-    Node& node = Picture("Pic/Opaque");
-    plat::tween::Scale(node, Vec3::All(0.5f), 0.5f);
-    Frames(1);
-    ASSERT_GT(node.tweensWorking(), 0);
-    EXPECT_EQ(DrawFrames(1), 0);
-    EXPECT_EQ(host_.renderer().Capture().Pixel(270, 480)[2], 90) << "stretched";
+    Write("Pic/Grows.png", 255);
+    for (const auto& [sprite, scale] : {std::pair{"Pic/Grows", 1.5f}, {"Pic/Opaque", 0.5f}}) {
+        SCOPED_TRACE(sprite);
+        Node& node = Picture(sprite);
+        plat::tween::Scale(node, Vec3::All(scale), 0.5f);
+        Frames(1);
+        ASSERT_GT(node.tweensWorking(), 0);
+        EXPECT_EQ(DrawFrames(1), 0);
+        EXPECT_EQ(host_.renderer().Capture().Pixel(270, 480)[2], 90) << "stretched";
+        node.SetActive(false);
+    }
 }
 
 TEST_F(WindowPictures, APictureReadAtOneSizeIsLoadedWholeForAnother) {
