@@ -36,13 +36,13 @@ nlohmann::json Describe(const puzzle::DailyPuzzle& made) {
             {"pictures", {sum(made.top), sum(made.bottom)}}};
 }
 
-plat::Node* MakePicture(DateTime day, plat::Node& parent) {
+plat::Node* MakePicture(DateTime day, plat::Node& parent, const PuzzleMaker& make) {
     const std::string date = day.ToString("yyyy-MM-dd");
     plat::Engine& engine = parent.tree().engine();
     plat::Node* clone = nullptr;
     try {
         const auto start = std::chrono::steady_clock::now();
-        puzzle::DailyPuzzle made = puzzle::MakeDailyPuzzle(CivilDayOf(day));
+        puzzle::DailyPuzzle made = make(CivilDayOf(day));
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
         plat::Log::Info("daily: " + Describe(made).dump() + " made in " +

@@ -2,6 +2,7 @@
 // The puzzle of the day as a level picture: made from the network day, its two copies
 // registered as pictures in memory for as long as the picture lives, and built as the
 // same kind of node tree as the stored levels, so the level panel plays it unchanged.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,13 @@ std::string Title(DateTime day);
 // "pictures": [the two copies' checksums]}.
 nlohmann::json Describe(const puzzle::DailyPuzzle& made);
 
+// How the day's puzzle is made: puzzle::MakeDailyPuzzle, or in a test one that fails.
+using PuzzleMaker = std::function<puzzle::DailyPuzzle(puzzle::CivilDay)>;
+
 // Makes the day's puzzle and builds its picture as the last child of `parent`, with
 // "daily: " and its description in the log. Null, with an error line, when it cannot.
-plat::Node* MakePicture(DateTime day, plat::Node& parent);
+plat::Node* MakePicture(DateTime day, plat::Node& parent,
+                        const PuzzleMaker& make = puzzle::MakeDailyPuzzle);
 
 }  // namespace daily
 

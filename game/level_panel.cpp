@@ -40,6 +40,7 @@ void LevelPanel::OnCreate() {
     };
     lvlText = text("lvlText");
     wrongNumTxt = text("wrongNumTxt");
+    tipBtn = self.Find("TipBtn");
     videoIco = self.Find("TipBtn/videoIco");
     if (!videoIco) plat::Log::Error("LevelPanel/OnCreate()/ 缺少节点 TipBtn/videoIco");
     nextLvlBtn = self.Find(NEXT_LVL_BTN);
@@ -80,6 +81,7 @@ void LevelPanel::TakePicture(plat::Node* clone, const std::string& what) {
     } else {
         clone->AddComponent<PicZoomSc>();
     }
+    OfferHint();
     if (nextLvlBtn) Hide(*nextLvlBtn);
     playStart_ = plat::Time::time();
     misses_ = 0;
@@ -113,6 +115,7 @@ void LevelPanel::EnterDaily(DateTime day) {
 void LevelPanel::initDaily() {
     if (plat::Node* old = lvlPicSc ? &lvlPicSc->node() : nullptr) old->Destroy();
     lvlPicSc = nullptr;
+    OfferHint();
     if (nextLvlBtn) Hide(*nextLvlBtn);
     const DateTime day = *dailyDay_;
     if (lvlText) {
@@ -140,7 +143,7 @@ void LevelPanel::initDaily() {
 }
 
 void LevelPanel::MakeDaily() {
-    plat::Node* clone = daily::MakePicture(*dailyDay_, node());
+    plat::Node* clone = daily::MakePicture(*dailyDay_, node(), dailyMaker_);
     if (!clone) {
         if (plat::Text* label = makingTxt ? makingTxt->GetComponent<plat::Text>() : nullptr)
             label->SetText(MAKING_FAILED);
@@ -213,6 +216,14 @@ void LevelPanel::OnBtnClick() {
     } else if (clicked == NEXT_LVL_BTN) {
         EnterNext();
     }
+}
+
+void LevelPanel::OfferHint() {
+    if (!tipBtn) return;
+    if (lvlPicSc)
+        Show(*tipBtn);
+    else
+        Hide(*tipBtn);
 }
 
 void LevelPanel::GiveHint() {

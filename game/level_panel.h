@@ -4,9 +4,11 @@
 // levels above the free ones wait behind a confirmation and a rewarded video.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "data/date_time.h"
 #include "framework/some_utils.h"
+#include "game/daily_level.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
 #include "ui/base_panel.h"
@@ -49,6 +51,8 @@ class LevelPanel : public BasePanel {
     // costs a video; passing it keeps its own record and leaves maxLvl as it was.
     void EnterDaily(DateTime day);
     bool playingDaily() const { return dailyDay_.has_value(); }
+    // How the puzzle of the day is made from here on.
+    void setDailyMaker(daily::PuzzleMaker make) { dailyMaker_ = std::move(make); }
     // A tap on a picture that found no difference, for the stars of this play.
     void CountMiss() { ++misses_; }
 
@@ -59,6 +63,9 @@ class LevelPanel : public BasePanel {
     void initDaily();
     void MakeDaily();
     void PassDaily();
+    // The hint button only while a picture is held: without one a hint would spend a
+    // video on nothing.
+    void OfferHint();
     // The hint given: this play earns two stars at most.
     void GiveHint();
     // The entry PassLvl makes into the current level.
@@ -70,6 +77,7 @@ class LevelPanel : public BasePanel {
     int currLvlNum = 1;
     plat::Ref<plat::Text> lvlText;
     plat::Ref<plat::Node> videoIco;
+    plat::Ref<plat::Node> tipBtn;
     plat::Ref<plat::Node> nextLvlBtn;
     plat::Ref<plat::Node> makingTxt;
     std::string makingText_;  // as the resource has it
@@ -77,6 +85,7 @@ class LevelPanel : public BasePanel {
 
     std::optional<DateTime> dailyDay_;  // the puzzle of the day is played, of this day
     int dailyRequest_ = 0;  // the making asked for last; a later one or a leave drops it
+    daily::PuzzleMaker dailyMaker_ = puzzle::MakeDailyPuzzle;
 
     // This play of the picture, from its load.
     double playStart_ = 0;  // game time

@@ -2,6 +2,8 @@
 // network day (the loopback time server answers the dates here); the level panel plays
 // it as a level, its hint a video; passing it keeps the streak and nothing of the levels'.
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "game_test_support.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "ui/ui_mgr.h"
 
 namespace gametest {
 namespace {
@@ -229,6 +232,63 @@ TEST_F(DailyTest, LeavingWhileItIsMadeOrPlayedLetsItGo) {
     EnterDaily();
     EXPECT_EQ(AlphaAt(DailySpot(1)), 0);
     EXPECT_EQ(DailyRecord::Ins().state().daysSolved, 0);
+}
+
+// A puzzle that cannot be made leaves nothing to hint: the hint is not offered, so no video
+// of the day's cap goes on it, the picture's gestures find nothing, and the ways back stay.
+TEST_F(DailyTest, WithoutTodaysPuzzleTheHintIsNotOfferedAndTheWayBackStays) {
+    struct Row {
+        const char* way;
+        std::function<void()> leave;
+    };
+    const Row rows[] = {
+        {"back key", [this] { engine_->input().Back(); }},
+        {"close button", [this] { Tap(kLevel + "/CloseBtn"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.way);
+        StartOn(DateTime(2031, 3, 5, 9, 0, 0));
+        LevelPanel* panel = UIMgr::GU<LevelPanel>();
+        ASSERT_TRUE(panel);
+        panel->setDailyMaker([](puzzle::CivilDay) -> puzzle::DailyPuzzle {
+            throw std::runtime_error("no drawing");
+        });
+        const plat::Vec2 hintAt = Find(kLevel + "/TipBtn")->WorldRect().Center();
+        const plat::Vec2 pictureAt = Find(kLevel)->WorldRect().Center();
+        WaitForVideo();
+        const int adTimes = SaveData::Ins().adTimes;
+        const plat::LogCapture log;
+
+        Tap(kStart + "/" + StartPanel::DAILY_BTN);
+        engine_->Step(1.0 / 60);
+        ASSERT_TRUE(Active(kMaking));
+        EXPECT_FALSE(Active(kLevel + "/TipBtn")) << "nothing to hint while it is made";
+        engine_->input().Tap(hintAt);
+        engine_->Step(1.0 / 60);
+        EXPECT_EQ(TextAt(kMaking), LevelPanel::MAKING_FAILED);
+        EXPECT_FALSE(Find(kDaily));
+        EXPECT_TRUE(log.Contains("daily/MakePicture()/ 今日谜题生成失败 2031-03-05：no drawing"));
+        EXPECT_FALSE(Active(kLevel + "/TipBtn"));
+
+        engine_->input().Tap(hintAt);
+        engine_->input().Tap(pictureAt);
+        engine_->input().Zoom(pictureAt, 2);
+        Advance(1);
+        EXPECT_EQ(SaveData::Ins().adTimes, adTimes) << "no video counted";
+        EXPECT_TRUE(AdMgr::Ins().allowPlay) << "no video shown";
+        EXPECT_TRUE(Toasts().empty());
+        EXPECT_EQ(TextAt(kLevel + "/wrongNumTxt"), "");
+        EXPECT_EQ(TextAt(kMaking), LevelPanel::MAKING_FAILED);
+
+        row.leave();
+        Advance(0.5);
+        EXPECT_TRUE(Active(kStart));
+        EXPECT_FALSE(Active(kLevel));
+    }
+    // A level afterwards offers its hint as before.
+    TapAndSettle(kStart + "/StartBtn");
+    TapAndSettle(kLevel + "/TipBtn");
+    EXPECT_EQ(AlphaAt(Spot(1, 1)), CirclePreSc::HINT_ALPHA);
 }
 
 // What the game made and logged is what `spotdiff --print-daily` prints for that day,
