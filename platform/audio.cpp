@@ -72,7 +72,7 @@ bool Audio::EnsureMixer() {
 }
 
 void Audio::CloseWhenQuiet() {
-    if (!mixerOpen_) return;
+    if (!mixerOpen_ || !AudioDeviceMayCloseWhenQuiet()) return;
     if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
         quietSince_ = -1;
         return;

@@ -56,6 +56,7 @@ class Audio {
     bool silent() const { return !open_; }
     // Closes the device once nothing has sounded (effects, the tune, held ones included)
     // for kQuietSecondsBeforeClose, asking the frame loop to wake for it; once a frame.
+    // Not where the platform keeps its device open (AudioDeviceMayCloseWhenQuiet).
     void CloseWhenQuiet();
     bool deviceOpen() const { return mixerOpen_; }
     // What the device plays, while it is open (zeros otherwise).

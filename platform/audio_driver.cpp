@@ -19,4 +19,8 @@ void QuietAudioDriver() {
         set(DropAlsaMessage);
 }
 
+bool AudioDeviceMayCloseWhenQuiet() {
+    return true;
+}
+
 }  // namespace plat

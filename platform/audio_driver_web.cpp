@@ -5,4 +5,8 @@ namespace plat {
 
 void QuietAudioDriver() {}
 
+bool AudioDeviceMayCloseWhenQuiet() {
+    return false;
+}
+
 }  // namespace plat
