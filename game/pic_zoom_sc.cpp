@@ -7,7 +7,6 @@
 #include "game/game_sound.h"
 #include "game/level_panel.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_tree.h"
 #include "platform/tween.h"

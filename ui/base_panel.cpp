@@ -3,7 +3,6 @@
 #include "framework/some_ex_fun.h"
 #include "framework/some_utils.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/pool.h"
