@@ -1,4 +1,4 @@
-// A list costs what it shows: a chooser-like list of 10 and of 1,000 cells in a
+// A list costs what it shows: a chooser-like list view of 10 and of 1,000 items in a
 // masked scroll view over a full-screen background, drawn off-screen at 1080x1920
 // with the game's pictures. The viewport shows ten cells at rest (two columns, five
 // rows), so both lists draw as much; the rest of the long list lies below the clip.
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "platform/engine.h"
@@ -20,6 +21,7 @@
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/widgets.h"
+#include "ui/v_list_sc.h"
 
 namespace {
 
@@ -41,8 +43,20 @@ std::string LevelText(int level) {
     return text;
 }
 
+// Shows its item as the chooser's cells do.
+class BenchCellSc : public VCellSc<int> {
+    SPOT_COMPONENT(BenchCellSc)
+  public:
+    void Init(const std::any& obj, VListSc& list) override {
+        VCellSc<int>::Init(obj, list);
+        if (auto* text = node().GetComponentAt<plat::Text>("lvlNumTxt"))
+            text->SetText(LevelText(data()));
+    }
+};
+REGISTER_COMPONENT(BenchCellSc);
+
 // The chooser's look: a background, the list's back, and cells of a picture, a
-// label and three stars.
+// label and three stars, filled by a list view.
 class ListScreen {
   public:
     explicit ListScreen(int cells) : engine_(app::FindResDir(""), true) {
@@ -64,22 +78,24 @@ class ListScreen {
         layout.SetColumns(kColumns);
         layout.SetCellSize(kCell);
         layout.SetSpacing(kSpacing);
-        for (int i = 0; i < cells; ++i) {
-            Node& cell = content.AddChild("Cell");
-            cell.SetSize(kCell);
-            cell.AddComponent<plat::Image>().SetSprite("Vantle/Img/LvlCell");
-            Node& label = cell.AddChild("lvlNumTxt");
-            label.SetSize({400, 80}).SetLocalPosition({0, -70, 0});
-            auto& text = label.AddComponent<plat::Text>();
-            text.SetText(LevelText(i + 1));
-            text.SetFontSize(54);
-            text.SetBold(true);
-            for (int s = 0; s < 3; ++s) {
-                Node& star = cell.AddChild("Star");
-                star.SetSize({70, 70}).SetLocalPosition({-75.0f + 75 * s, 30, 0});
-                star.AddComponent<plat::Image>().SetSprite("Vantle/Img/StarOn");
-            }
+        auto& list = content.AddComponent<VListSc>();
+        Node& cell = content.AddChild("Cell");
+        cell.SetSize(kCell);
+        cell.AddComponent<plat::Image>().SetSprite("Vantle/Img/LvlCell");
+        Node& label = cell.AddChild("lvlNumTxt");
+        label.SetSize({400, 80}).SetLocalPosition({0, -70, 0});
+        auto& text = label.AddComponent<plat::Text>();
+        text.SetFontSize(54);
+        text.SetBold(true);
+        for (int s = 0; s < 3; ++s) {
+            Node& star = cell.AddChild("Star");
+            star.SetSize({70, 70}).SetLocalPosition({-75.0f + 75 * s, 30, 0});
+            star.AddComponent<plat::Image>().SetSprite("Vantle/Img/StarOn");
         }
+        list.InitFirstCell<BenchCellSc>();
+        std::vector<int> items;
+        for (int i = 1; i <= cells; ++i) items.push_back(i);
+        list.Init(items);
         content_ = &content;
         renderer_ = plat::Renderer::Offscreen(engine_);
         engine_.Step(kFrame);
