@@ -156,7 +156,9 @@ void ScrollView::ScrollBy(Vec2 delta) {
         const float travel = std::max(0.0f, size.x - view.x);
         p.x = std::clamp(p.x + delta.x, rest - travel, rest);
     }
+    if (p == c->localPosition()) return;
     c->SetLocalPosition(p);
+    onScrolled.Invoke();
 }
 
 void ScrollView::Configure(const nlohmann::json& s) {
@@ -208,18 +210,45 @@ void ListLayout::OnLayout() {
     if (stale_) Arrange();
 }
 
+void ListLayout::SetWindow(std::size_t total, std::size_t first, std::size_t ring) {
+    if (ring == 0) return ClearWindow();
+    if (ring == ring_ && total == windowTotal_ && first == windowFirst_) return;
+    windowTotal_ = total;
+    windowFirst_ = first;
+    ring_ = ring;
+    OnLayoutChanged();
+}
+
+void ListLayout::ClearWindow() {
+    if (ring_ == 0) return;
+    ring_ = windowTotal_ = windowFirst_ = 0;
+    OnLayoutChanged();
+}
+
 void ListLayout::Arrange() {
     arranging_ = true;
     Node& self = node();
     const int cols = std::max(1, columns_);
     cells_.clear();
     slot_ = cellSize_;
-    for (std::size_t i = 0; i < self.childCount(); ++i)
-        if (const Node* c = self.child(i); c->activeSelf()) {
-            cells_.push_back(i);
-            slot_ = {std::max(slot_.x, c->size().x), std::max(slot_.y, c->size().y)};
-        }
-    const int rows = (static_cast<int>(cells_.size()) + cols - 1) / cols;
+    auto take = [&](std::size_t i) {
+        const Node* c = self.child(i);
+        if (!c || !c->activeSelf()) return false;
+        cells_.push_back(i);
+        slot_ = {std::max(slot_.x, c->size().x), std::max(slot_.y, c->size().y)};
+        return true;
+    };
+    if (ring_ > 0) {
+        firstSlot_ = windowFirst_;
+        slots_ = windowTotal_;
+        for (std::size_t s = windowFirst_; s < std::min(windowTotal_, windowFirst_ + ring_); ++s)
+            if (!take(s % ring_)) cells_.push_back(kNoCell);
+    } else {
+        firstSlot_ = 0;
+        for (std::size_t i = 0; i < self.childCount(); ++i) take(i);
+        slots_ = cells_.size();
+    }
+    const int rows = (static_cast<int>(slots_) + cols - 1) / cols;
     const float height = paddingTop_ + rows * cellSize_.y + std::max(0, rows - 1) * spacing_.y;
     if (height != self.size().y) {
         // Growing or shrinking keeps the top edge where it was.
@@ -229,9 +258,11 @@ void ListLayout::Arrange() {
         self.SetSize({self.size().x, height});
     }
     const float rowWidth = cols * cellSize_.x + (cols - 1) * spacing_.x;
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-        const int row = static_cast<int>(i) / cols, col = static_cast<int>(i) % cols;
-        Node& cell = *self.child(cells_[i]);
+    for (std::size_t k = 0; k < cells_.size(); ++k) {
+        if (cells_[k] == kNoCell) continue;
+        const int slot = static_cast<int>(firstSlot_ + k);
+        const int row = slot / cols, col = slot % cols;
+        Node& cell = *self.child(cells_[k]);
         Vec3 p = cell.localPosition();
         p.x = -rowWidth / 2 + cellSize_.x / 2 + col * (cellSize_.x + spacing_.x);
         p.y = height / 2 - paddingTop_ - cellSize_.y / 2 - row * (cellSize_.y + spacing_.y);
@@ -239,6 +270,23 @@ void ListLayout::Arrange() {
     }
     arranging_ = false;
     stale_ = false;
+}
+
+std::pair<int, int> ListLayout::RowsMeeting(const Rect& area, int rows) const {
+    const Node& self = node();
+    const Vec3 scale = self.worldScale();
+    const float pitch = (cellSize_.y + spacing_.y) * scale.y;
+    if (!(scale.y > 0 && pitch > 0) || rows <= 0) return {0, -1};
+    // The world centre height of the first row's slots; row r is r pitches below it.
+    const float top = self.worldPosition().y + self.size().y / 2 * scale.y;
+    const float y0 = top - (paddingTop_ + cellSize_.y / 2) * scale.y;
+    const float half = std::max(slot_.y, cellSize_.y) * scale.y / 2;
+    // Clamped as floats: an area far away must not overflow the int.
+    auto index = [rows](float at) {
+        return static_cast<int>(std::clamp(at, -1.0f, static_cast<float>(rows)));
+    };
+    return {std::max(0, index(std::ceil((y0 - half - (area.bottom + area.height)) / pitch))),
+            std::min(rows - 1, index(std::floor((y0 + half - area.bottom) / pitch)))};
 }
 
 bool ListLayout::VisitCellsMeeting(const Rect& area,
@@ -249,31 +297,28 @@ bool ListLayout::VisitCellsMeeting(const Rect& area,
     const Vec2 pitch{(cellSize_.x + spacing_.x) * scale.x, (cellSize_.y + spacing_.y) * scale.y};
     if (!(scale.x > 0 && scale.y > 0 && pitch.x > 0 && pitch.y > 0)) return false;
     const int cols = std::max(1, columns_);
-    const int count = static_cast<int>(cells_.size());
-    const int rows = (count + cols - 1) / cols;
-    // The world centre of the first slot; the slot of row r, column c is r pitches
-    // below it and c to its right.
-    const Vec3 centre = self.worldPosition();
+    const int count = static_cast<int>(slots_);
+    const auto [firstRow, lastRow] = RowsMeeting(area, (count + cols - 1) / cols);
+    // The world centre of the first column; column c is c pitches to its right.
     const float rowWidth = cols * cellSize_.x + (cols - 1) * spacing_.x;
-    const float x0 = centre.x + (cellSize_.x - rowWidth) / 2 * scale.x;
-    const float y0 = centre.y + (self.size().y / 2 - paddingTop_ - cellSize_.y / 2) * scale.y;
-    const Vec2 half{slot_.x * scale.x / 2, slot_.y * scale.y / 2};
-    // Clamped as floats: an area far away must not overflow the int.
+    const float x0 = self.worldPosition().x + (cellSize_.x - rowWidth) / 2 * scale.x;
+    const float half = slot_.x * scale.x / 2;
     auto index = [](float at, int last) {
         return static_cast<int>(std::clamp(at, -1.0f, static_cast<float>(last) + 1));
     };
-    const int firstRow =
-        std::max(0, index(std::ceil((y0 - half.y - (area.bottom + area.height)) / pitch.y), rows));
-    const int lastRow =
-        std::min(rows - 1, index(std::floor((y0 + half.y - area.bottom) / pitch.y), rows));
-    const int firstCol = std::max(0, index(std::ceil((area.left - half.x - x0) / pitch.x), cols));
-    const int lastCol = std::min(
-        cols - 1, index(std::floor((area.left + area.width + half.x - x0) / pitch.x), cols));
+    const int firstCol = std::max(0, index(std::ceil((area.left - half - x0) / pitch.x), cols));
+    const int lastCol =
+        std::min(cols - 1, index(std::floor((area.left + area.width + half - x0) / pitch.x), cols));
     for (int row = firstRow; row <= lastRow; ++row)
         for (int col = firstCol; col <= lastCol; ++col) {
             const int i = row * cols + col;
             if (i >= count) return true;
-            if (Node* cell = self.child(cells_[static_cast<std::size_t>(i)])) visit(*cell);
+            // Slots outside a window have no cell: the window covers the clip.
+            const std::size_t k = static_cast<std::size_t>(i) - firstSlot_;
+            if (static_cast<std::size_t>(i) < firstSlot_ || k >= cells_.size() ||
+                cells_[k] == kNoCell)
+                continue;
+            if (Node* cell = self.child(cells_[k])) visit(*cell);
         }
     return true;
 }

@@ -2,6 +2,7 @@
 // UI widgets: components that draw, take taps or place children.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/event.h"
@@ -130,6 +131,8 @@ class ScrollView : public Component {
     Node* viewport() const;
     // Moves the content by a drag delta in design units, clamped.
     void ScrollBy(Vec2 delta);
+    // After each scroll that moved the content.
+    Event<> onScrolled{"onScrolled listener failed: "};
     void Configure(const nlohmann::json& settings) override;
     nlohmann::json Settings() const override;
 
@@ -139,7 +142,8 @@ class ScrollView : public Component {
 };
 
 // Places the active children in rows of `columns` cells, top to bottom, and
-// sizes its own node to hold them (the list view does not lay out its cells).
+// sizes its own node to hold them (the list view does not lay out its cells, but
+// may keep nodes for a window of the slots only, see SetWindow).
 // It arranges them when enabled, then after each change of what it reads (a child
 // added, removed, moved in the order, shown, hidden or resized; its node resized; a
 // setting), once the frame's changes are in and before drawing: a cell moved by
@@ -157,12 +161,24 @@ class ListLayout : public Component {
     void SetSpacing(Vec2 spacing);
     void SetPaddingTop(float padding);
 
+    // A list longer than its clip keeps nodes for a window of its slots only: the
+    // node is sized for `total` slots, and slots first .. first + ring - 1 below
+    // `total` are shown, slot s by child s % ring (so child i shows slot i until the
+    // window moves). Without a window each active child has the next slot.
+    void SetWindow(std::size_t total, std::size_t first, std::size_t ring);
+    void ClearWindow();
+    bool windowed() const { return ring_ > 0; }
+
     void Arrange();
     // Calls `visit` for each cell, in order, whose slot meets `area` (a world
     // rectangle), and returns true; false, visiting none, when the cells cannot tell
     // (not arranged as they stand, the list mirrored or flattened, or slots on top of
     // each other), so that the caller must look at every child.
     bool VisitCellsMeeting(const Rect& area, const std::function<void(Node&)>& visit) const;
+    // The rows, first and last, of `rows` whose slots meet the world rectangle `area`,
+    // counted from the node's top edge (so they hold before a pending arrangement);
+    // first > last when none does or the rows cannot tell (a flattened or mirrored list).
+    std::pair<int, int> RowsMeeting(const Rect& area, int rows) const;
 
     void OnEnabled() override { Arrange(); }
     void OnLayoutChanged() override;
@@ -175,8 +191,15 @@ class ListLayout : public Component {
     Vec2 cellSize_{200, 100};
     Vec2 spacing_{0, 0};
     float paddingTop_ = 0;
-    // As last arranged: each cell's index among the node's children, and the slot.
+    std::size_t windowTotal_ = 0;
+    std::size_t windowFirst_ = 0;
+    std::size_t ring_ = 0;  // 0: no window
+    // As last arranged: for each slot from the first shown, its cell's index among
+    // the node's children (kNoCell for none); the slots; and the drawn cell size.
+    static constexpr std::size_t kNoCell = static_cast<std::size_t>(-1);
     std::vector<std::size_t> cells_;
+    std::size_t slots_ = 0;
+    std::size_t firstSlot_ = 0;
     Vec2 slot_{};
     bool stale_ = true;  // something it reads changed since
     bool arranging_ = false;

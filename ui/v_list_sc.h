@@ -2,6 +2,10 @@
 // A list view: one cell per item, the cells being the children of the list's
 // node. The first child is the template and the cell of the first item; cells
 // are reused by position, cloned when missing, hidden when left over.
+// A list laid out by a ListLayout under a mask, with more items than the mask's
+// rows and a margin row either side can show, keeps a ring of nodes for the slots
+// near the clip only and gives them their items again as it scrolls: a long list
+// costs what it shows, in memory too.
 #include <any>
 #include <functional>
 #include <vector>
@@ -59,14 +63,31 @@ class VListSc : public plat::Component {
 
     void OnEnabled() override;
 
+    // The cells showing items, in item order (in a ring, those of the window only).
     const std::vector<plat::Ref<VCellParSc>>& cells() const { return viewList; }
+    // The items the ring's nodes show, from the first; 0 without a ring.
+    std::size_t ringSize() const { return ring; }
+    std::size_t firstShown() const { return ring ? ringFirst : 0; }
 
   private:
+    // The nodes a ring needs for the list's clip, or 0 when it keeps one per item.
+    std::size_t RingNeeded() const;
+    std::size_t RingStart() const;
+    void FillRing();
+    void FollowScroll();
+    // Gives slot s's node (child s % ring) item s, or hides it past the items.
+    void Bind(std::size_t s);
+    void ListRing();
+
     CellCall _onInit;
     CellCall _cellClkCall;
     std::vector<std::any> dataList;
     std::vector<plat::Ref<VCellParSc>> viewList;
     plat::Ref<plat::Node> firstCell;
+    std::size_t ring = 0;  // 0: a node for every item
+    std::size_t ringFirst = 0;
+    bool ringShown = false;  // filled since last enabled
+    plat::Ref<plat::ScrollView> scrolledBy;
 };
 
 // A typed cell: it keeps its item and reports taps on its node to the list.
