@@ -269,7 +269,8 @@ TEST_F(RingListTest, ALongListKeepsNodesForTheClipOnlyAndAShortOneOneAnItem) {
         ring.Fill(count);
         Frames(1);
         EXPECT_EQ(ring.list->ringSize(), 0u);
-        EXPECT_EQ(ring.list->cells().size(), static_cast<std::size_t>(count));
+        ASSERT_EQ(ring.list->cells().size(), static_cast<std::size_t>(count));
+        ASSERT_GE(ring.content->childCount(), static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             EXPECT_EQ(ring.content->child(static_cast<std::size_t>(i))
                           ->GetComponent<RingCellSc>()
