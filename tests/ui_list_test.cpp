@@ -281,7 +281,7 @@ TEST_F(RingListTest, ALongListKeepsNodesForTheClipOnlyAndAShortOneOneAnItem) {
 }
 
 TEST_F(RingListTest, EveryCellSeenShowsItsItemAndTakesItsTapsWhereverItIsScrolled) {
-    ring.Fill(1000);
+    ring.Fill(999);  // the last row half full
     Frames(1);
     struct Case {
         const char* name;
@@ -307,7 +307,7 @@ TEST_F(RingListTest, EveryCellSeenShowsItsItemAndTakesItsTapsWhereverItIsScrolle
         ASSERT_FALSE(cells.empty());
         const int first = ItemOf(cells.front()), last = ItemOf(cells.back());
         int seen = 0;
-        for (int item = 1; item <= 1000; ++item) {
+        for (int item = 1; item <= 999; ++item) {
             if (!ring.SlotSeen(item)) continue;
             ++seen;
             EXPECT_EQ(ring.ShownAt(item), std::vector<int>{item}) << "slot of item " << item;
@@ -326,6 +326,9 @@ TEST_F(RingListTest, EveryCellSeenShowsItsItemAndTakesItsTapsWhereverItIsScrolle
         for (std::size_t i = 1; i < cells.size(); ++i)
             EXPECT_EQ(ItemOf(cells[i]), ItemOf(cells[i - 1]) + 1) << "cells in item order";
         EXPECT_EQ(ring.content->childCount(), RingList::kRing);
+        std::size_t active = 0;
+        for (plat::Node* cell : ring.content->Children()) active += cell->activeSelf() ? 1 : 0;
+        EXPECT_EQ(active, cells.size()) << "a node showing no item is hidden";
     }
 }
 
