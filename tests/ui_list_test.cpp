@@ -321,8 +321,8 @@ TEST_F(RingListTest, EveryCellSeenShowsItsItemAndTakesItsTapsWhereverItIsScrolle
             EXPECT_TRUE(first <= item && item <= last)
                 << "item " << item << " is in the list's cells";
         }
-        Frames(20);  // the press effects are over
-        EXPECT_GE(seen, 6);
+        Frames(20);          // the press effects are over
+        EXPECT_GE(seen, 5);  // three rows, or four cut, the last one half full
         for (std::size_t i = 1; i < cells.size(); ++i)
             EXPECT_EQ(ItemOf(cells[i]), ItemOf(cells[i - 1]) + 1) << "cells in item order";
         EXPECT_EQ(ring.content->childCount(), RingList::kRing);
