@@ -1,8 +1,10 @@
 // The stars and times of finished levels: what a play earns, the pass dialog that
 // shows it, the record of bests beside the save record, read back after a restart
 // and read as far as it goes when damaged.
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case_names.h"
@@ -14,6 +16,8 @@
 #include "game_test_support.h"
 #include "platform/design.h"
 #include "platform/log.h"
+#include "platform/widgets.h"
+#include "ui/v_list_sc.h"
 
 namespace gametest {
 namespace {
@@ -321,6 +325,78 @@ TEST_F(StarsTest, TheChooserAndTheTitleShowTheProgress) {
         }
         TapAndSettle(kChooser + "/CloseBtn");
     }
+}
+
+// A chooser holding many more levels than it shows keeps a ring of cells: each
+// one seen, wherever it is scrolled, shows its own level's name, lock and stars
+// and takes its own taps.
+TEST_F(StarsTest, ALongChooserShowsEveryCellsLevelWhereverItIsScrolled) {
+    testsupport::WriteFile(saveFolder_.path() / "save.json",
+                           R"({"adTimes": 0, "maxLvl": 5, "saveTime": "2026-01-01 00:00:00"})");
+    testsupport::WriteFile(
+        saveFolder_.path() / "bests.json",
+        R"({"1": {"stars": 3, "seconds": 21}, "2": {"stars": 2, "seconds": 48}})");
+    Restart();
+    TapAndSettle(kStart + "/ChooseBtn");
+    const std::string content = kChooser + "/" + ChoosePanel::LIST_PATH;
+    auto& list = *Find(content)->GetComponent<VListSc>();
+    auto& view = *Find(kChooser + "/Scroll View")->GetComponent<plat::ScrollView>();
+    const plat::Rect viewport = Find(kChooser + "/Scroll View/Viewport")->WorldRect();
+    std::vector<int> levels;
+    for (int lvl = 1; lvl <= 60; ++lvl) levels.push_back(lvl);
+    list.Init(levels);
+    Advance(0.25);
+    ASSERT_GT(list.ringSize(), 0u);
+    EXPECT_EQ(Find(content)->childCount(), list.ringSize());
+
+    // The cells whose rectangles meet the viewport, by the level they show.
+    auto seen = [&] {
+        std::vector<std::pair<int, plat::Node*>> cells;
+        for (plat::Node* cell : Find(content)->Children()) {
+            const plat::Rect r = cell->WorldRect();
+            if (cell->activeSelf() && r.bottom < viewport.bottom + viewport.height &&
+                viewport.bottom < r.bottom + r.height)
+                cells.emplace_back(cell->GetComponent<LvlCellSc>()->data(), cell);
+        }
+        std::sort(cells.begin(), cells.end());
+        return cells;
+    };
+    const int stars[] = {0, 3, 2};  // by level; none beyond
+    for (float by : {0.0f, 500.0f, 4000.0f, 1e6f, -700.0f, -1e6f}) {
+        SCOPED_TRACE(by);
+        view.ScrollBy({0, by});
+        Advance(0.25);
+        const auto cells = seen();
+        ASSERT_GE(cells.size(), 9u);
+        const plat::Vec3 first = cells.front().second->worldPosition();
+        for (const auto& [lvl, cell] : cells) {
+            SCOPED_TRACE("level " + std::to_string(lvl));
+            // Three a row, a row 330 below the one before.
+            const int index = lvl - cells.front().first + (cells.front().first - 1) % 3;
+            EXPECT_FLOAT_EQ(cell->worldPosition().y, first.y - 330.0f * (index / 3));
+            EXPECT_EQ(cell->GetComponentAt<plat::Text>("lvlNumTxt")->text(),
+                      "第" + std::to_string(lvl) + "关");
+            EXPECT_EQ(cell->Find("up")->activeSelf(), lvl > 5);
+            const int earned = lvl < 3 ? stars[lvl] : 0;
+            ASSERT_EQ(cell->Find(LvlCellSc::STARS)->activeSelf(), earned > 0);
+            for (int k = 1; earned && k <= LevelBests::MAX_STARS; ++k)
+                EXPECT_EQ(cell->GetComponentAt<plat::Image>(std::string(LvlCellSc::STARS) +
+                                                            "/Star" + std::to_string(k))
+                              ->sprite(),
+                          k <= earned ? PassLvlDlg::STAR_ON_SPRITE : PassLvlDlg::STAR_OFF_SPRITE);
+        }
+        if (by == 4000.0f) {  // a locked cell far down says so
+            engine_->input().Tap(cells[cells.size() / 2].second->WorldRect().Center());
+            EXPECT_EQ(Toasts(), std::vector<std::string>{LvlCellSc::LOCKED_TIP});
+            Advance(2.5);
+        }
+    }
+    // Back at the top the second level's cell enters it.
+    const auto cells = seen();
+    ASSERT_EQ(cells[1].first, 2);
+    engine_->input().Tap(cells[1].second->WorldRect().Center());
+    EXPECT_TRUE(Active(kLevel));
+    EXPECT_EQ(TextAt(kLevel + "/lvlText"), "第2关");
 }
 
 }  // namespace
