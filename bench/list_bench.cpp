@@ -4,6 +4,7 @@
 // rows), so both lists draw as much; the rest of the long list lies below the clip.
 // Goals: the 1,000-cell frame at most 1.1x the 10-cell one, its heap within 2 MB.
 //   BM_ListFrame/cells:N      collect and draw one frame, nothing changed
+//   BM_ListFrameWhole/cells:N the same frame drawn whole, as after an expose
 //   BM_ListScrolling/cells:N  a drag step, the engine's frame and the draw
 //   BM_ListHeap/cells:N       heap in use for the list and everything drawn, at its
 //                             highest over 20 s of scrolling, against before building it
@@ -138,6 +139,17 @@ void BM_ListFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ListFrame)->ArgName("cells")->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ListFrameWhole(benchmark::State& state) {
+    Quietly(state, [](benchmark::State& s, int cells) {
+        ListScreen screen(cells);
+        for (auto _ : s) {
+            screen.renderer().RedrawWhole();
+            screen.renderer().Draw();
+        }
+    });
+}
+BENCHMARK(BM_ListFrameWhole)->ArgName("cells")->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_ListScrolling(benchmark::State& state) {
     Quietly(state, [](benchmark::State& s, int cells) {
