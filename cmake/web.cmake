@@ -56,10 +56,12 @@ function(spotdiff_web_page target)
     # too); in a file, as their names start with a dollar sign.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_library_funcs.json
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js"
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/canvas_pixels.js"
     "SHELL:--preload-file ${SPOTDIFF_WEB_RES}@/res"
     "SHELL:--preload-file ${SPOTDIFF_WEB_FONT}@/font/wqy-microhei.ttf")
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${SPOTDIFF_WEB_RES}/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page.js
+    ${CMAKE_SOURCE_DIR}/web/canvas_pixels.js
     ${SPOTDIFF_WEB_FONT} ${packed})
   # Binaryen's optimiser once more over what emcc's -Oz left: a few KB fewer, the same
   # program (it neither adds features nor renames what the script calls).

@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/wake.h"
+#include "platform/window_output.h"
 
 namespace plat {
 
@@ -80,9 +81,10 @@ Host::Host(Engine& engine, Mode mode) : engine_(engine), mode_(mode) {
     }
     try {
         if (mode == Mode::Window) {
-            window_.reset(SDL_CreateWindow("spotdiff", SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight,
-                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN));
+            window_.reset(SDL_CreateWindow(
+                "spotdiff", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                kWindowHeight,
+                SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | WindowPixelDensityFlags()));
             if (!window_)
                 throw std::runtime_error(std::string("host: cannot open a window: ") +
                                          SDL_GetError());

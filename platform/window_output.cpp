@@ -3,6 +3,10 @@
 
 namespace plat {
 
+std::uint32_t WindowPixelDensityFlags() {
+    return 0;
+}
+
 void AskForWindowKeepingPixels() {}
 
 std::optional<bool> CurrentContextKeepsPixels() {

@@ -45,8 +45,9 @@ async function tap(page, nodePath) {
   await page.touchscreen.tap(at.x, at.y);
 }
 
-// Mean difference per channel (0-255) between the page's letterboxed picture and the native
-// screenshot scaled to it, and the share of pixels that differ by more than a quarter.
+// Mean difference per channel (0-255) between the page's letterboxed picture (a screenshot at
+// any pixel ratio) and the native screenshot scaled to it, and the share of pixels that differ
+// by more than a quarter.
 async function compareWithNative(page, shot) {
   const nativePng = fs.readFileSync(nativeTitle).toString('base64');
   return page.evaluate(async (webPng, nativePng, phone, design) => {
@@ -66,7 +67,8 @@ async function compareWithNative(page, shot) {
       context.drawImage(image, sx, sy, sw, sh, 0, 0, w, h);
       return context.getImageData(0, 0, w, h).data;
     };
-    const a = pixels(web, 0, top, phone.width, design.height * scale);
+    const ratio = web.width / phone.width;
+    const a = pixels(web, 0, top * ratio, phone.width * ratio, design.height * scale * ratio);
     const b = pixels(native, 0, 0, native.width, native.height);
     let sum = 0, far = 0;
     for (let i = 0; i < a.length; i += 4) {
@@ -102,6 +104,57 @@ async function openPage(browser, log) {
   return page;
 }
 
+// The canvas's pixels against its box on the page: as many as the device shows there, but
+// no more than the design size's (the art has no finer ones); a failed check otherwise.
+async function checkCanvasPixels(page, ratio) {
+  const canvas = await page.evaluate(() => {
+    const element = document.getElementById('canvas');
+    const box = element.getBoundingClientRect();
+    return {width: element.width, height: element.height, boxWidth: box.width,
+            boxHeight: box.height};
+  });
+  const most = Math.min(ratio, design.width / canvas.boxWidth, design.height / canvas.boxHeight);
+  const expected = [canvas.boxWidth * most, canvas.boxHeight * most];
+  if (canvas.width > design.width || canvas.height > design.height ||
+      Math.abs(canvas.width - expected[0]) > 1.5 || Math.abs(canvas.height - expected[1]) > 1.5)
+    fail(`at a pixel ratio of ${ratio} the canvas has ${canvas.width}x${canvas.height} pixels ` +
+         `for a box of ${canvas.boxWidth}x${canvas.boxHeight}`);
+  return canvas;
+}
+
+// A phone's finer screen (a pixel ratio of 3): the canvas has the design size's pixels, the
+// title matches the native one, the frame is still kept and a tap lands where it does at 1.
+async function playAtPixelRatio3(browser, url) {
+  const context = await browser.createBrowserContext();  // a save of its own
+  try {
+    const page = await context.newPage();
+    const log = [];
+    page.on('console', message => log.push(message.text()));
+    await page.setViewport({...phone, deviceScaleFactor: 3});
+    await page.goto(url);
+    await waitFor(page, 'Canvas/UINormal/StartPanel/StartBtn');
+    const canvas = await checkCanvasPixels(page, 3);
+    await sleep(500);  // the same moment as the native screenshot
+    const shot = await page.screenshot({path: path.join(outDir, 'title_web_ratio3.png')});
+    const difference = await compareWithNative(page, shot);
+    measured.titleDifferenceAtRatio3 = difference;
+    if (difference.meanDifference > 6 || difference.farPixelShare > 0.04)
+      fail('at a pixel ratio of 3 the title differs from the native one: ' +
+           JSON.stringify(difference));
+    if (await page.evaluate(() => Module.ccall('spotdiff_frame_kept', 'number', [], [])) !== 1)
+      fail('at a pixel ratio of 3 the frame is not kept between frames');
+    await tap(page, 'Canvas/UINormal/StartPanel/StartBtn');
+    await waitFor(page, 'Canvas/UINormal/LevelPanel/wrongNumTxt', '0/3');
+    await tap(page, 'Canvas/UINormal/LevelPanel/Lvl-1/Top/Twin2');
+    await waitFor(page, 'Canvas/UINormal/LevelPanel/wrongNumTxt', '1/3');
+    console.log(`ok at a pixel ratio of 3: a canvas of ${canvas.width}x${canvas.height}, the ` +
+                'native title ' + JSON.stringify(difference) + ', a tap finds a difference');
+    await page.close();
+  } finally {
+    await context.close();
+  }
+}
+
 // The game itself: the title against the native one, level 1 by touch, a reload keeping
 // the progress, leaving the page, a failed time query.
 async function playTheGame(browser, url, log) {
@@ -133,6 +186,9 @@ async function playTheGame(browser, url, log) {
   if (keeping.canvas !== true || keeping.game !== 1)
     fail('the frame is not kept between frames: ' + JSON.stringify(keeping));
   console.log('ok the canvas keeps its pixels between frames, only what changes is redrawn');
+  const canvas = await checkCanvasPixels(page, 1);
+  console.log(`ok at a pixel ratio of 1 the canvas has its box's ${canvas.width}x${canvas.height} ` +
+              'pixels');
 
   await tap(page, 'Canvas/UINormal/StartPanel/StartBtn');
   await waitFor(page, 'Canvas/UINormal/LevelPanel/lvlText', '第1关');
@@ -479,7 +535,10 @@ try {
   await checkTheHeaders(server.url);
   const browser = await launch();
   try {
-    if (!process.env.SPOTDIFF_SKIP_GAME) await playTheGame(browser, server.url, log);
+    if (!process.env.SPOTDIFF_SKIP_GAME) {
+      await playTheGame(browser, server.url, log);
+      await playAtPixelRatio3(browser, server.url);
+    }
   } finally {
     await browser.close();
   }
