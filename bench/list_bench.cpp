@@ -80,6 +80,7 @@ class ListScreen {
         layout.SetCellSize(kCell);
         layout.SetSpacing(kSpacing);
         auto& list = content.AddComponent<VListSc>();
+        list.ReuseCellsNearClip();
         Node& cell = content.AddChild("Cell");
         cell.SetSize(kCell);
         cell.AddComponent<plat::Image>().SetSprite("Vantle/Img/LvlCell");

@@ -25,6 +25,8 @@ void ChoosePanel::OnCreate() {
         return;
     }
     list->InitFirstCell<LvlCellSc>();
+    // The ten levels fit the ring, so each keeps its own cell; more would share.
+    list->ReuseCellsNearClip();
 }
 
 void ChoosePanel::PopUp() {

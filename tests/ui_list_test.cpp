@@ -172,7 +172,7 @@ REGISTER_COMPONENT(RingCellSc);
 // 115), as the chooser's list is built; the ring is six rows of two.
 struct RingList {
     static constexpr std::size_t kRing = 12;
-    RingList(plat::Node& root, bool listView) {
+    RingList(plat::Node& root, bool listView, bool reuse = true) {
         scroll = &root.AddChild("Scroll View");
         scroll->SetSize({420, 330}).SetLocalPosition({-30, 50, 0});
         view = &scroll->AddComponent<plat::ScrollView>();
@@ -186,7 +186,10 @@ struct RingList {
         layout.SetCellSize({200, 100});
         layout.SetSpacing({20, 15});
         layout.SetPaddingTop(5);
-        if (listView) list = &content->AddComponent<VListSc>();
+        if (listView) {
+            list = &content->AddComponent<VListSc>();
+            if (reuse) list->ReuseCellsNearClip();
+        }
     }
     plat::Node& AddCell() {
         plat::Node& cell = content->AddChild("Cell");
@@ -278,6 +281,18 @@ TEST_F(RingListTest, ALongListKeepsNodesForTheClipOnlyAndAShortOneOneAnItem) {
                       i + 1);
     }
     EXPECT_EQ(ring.content->childCount(), RingList::kRing) << "cells are never destroyed";
+}
+
+// Reuse is asked for: a list that does not ask keeps child i on item i at any length.
+TEST_F(RingListTest, AListThatDoesNotAskKeepsANodeForEveryItem) {
+    RingList plain{engine.sceneRoot().AddChild("Plain"), true, false};
+    plain.Fill(100);
+    EXPECT_EQ(plain.list->ringSize(), 0u);
+    ASSERT_EQ(plain.content->childCount(), 100u);
+    ASSERT_EQ(plain.list->cells().size(), 100u);
+    for (std::size_t i = 0; i < 100; ++i)
+        EXPECT_EQ(plain.content->child(i)->GetComponent<RingCellSc>()->data(),
+                  static_cast<int>(i) + 1);
 }
 
 TEST_F(RingListTest, EveryCellSeenShowsItsItemAndTakesItsTapsWhereverItIsScrolled) {

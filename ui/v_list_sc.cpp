@@ -58,7 +58,7 @@ std::size_t VListSc::RingNeeded() const {
     const auto* layout = node().GetComponent<plat::ListLayout>();
     const plat::Node* clip = ClipAbove(node());
     const plat::Node* cell = firstCell.get();
-    if (!layout || !layout->isActiveAndEnabled() || !clip || !cell) return 0;
+    if (!ringAllowed || !layout || !layout->isActiveAndEnabled() || !clip || !cell) return 0;
     const float scale = node().worldScale().y;
     const float pitch = layout->cellSize().y + layout->spacing().y;
     if (!(scale > 0 && pitch > 0)) return 0;

@@ -2,10 +2,11 @@
 // A list view: one cell per item, the cells being the children of the list's
 // node. The first child is the template and the cell of the first item; cells
 // are reused by position, cloned when missing, hidden when left over.
-// A list laid out by a ListLayout under a mask, with more items than the mask's
-// rows and a margin row either side can show, keeps a ring of nodes for the slots
-// near the clip only and gives them their items again as it scrolls: a long list
-// costs what it shows, in memory too.
+// A list that asks for it (ReuseCellsNearClip), laid out by a ListLayout under a mask,
+// with more items than the mask's rows and a margin row either side can show, keeps a
+// ring of nodes for the slots near the clip only and gives them their items again as it
+// scrolls: a long list costs what it shows, in memory too. Then child i shows item i
+// only at rest; a list that has not asked keeps one node per item, whatever its length.
 #include <any>
 #include <functional>
 #include <vector>
@@ -63,6 +64,9 @@ class VListSc : public plat::Component {
 
     void OnEnabled() override;
 
+    // From the next fill on, a list longer than its clip keeps a ring of nodes (above).
+    void ReuseCellsNearClip() { ringAllowed = true; }
+
     // The cells showing items, in item order (in a ring, those of the window only).
     const std::vector<plat::Ref<VCellParSc>>& cells() const { return viewList; }
     // The items the ring's nodes show, from the first; 0 without a ring.
@@ -84,6 +88,7 @@ class VListSc : public plat::Component {
     std::vector<std::any> dataList;
     std::vector<plat::Ref<VCellParSc>> viewList;
     plat::Ref<plat::Node> firstCell;
+    bool ringAllowed = false;
     std::size_t ring = 0;  // 0: a node for every item
     std::size_t ringFirst = 0;
     bool ringShown = false;  // filled since last enabled
