@@ -4,7 +4,7 @@
 # packages that one use needs (tools/test.sh --sanitize thread: clang).
 set -eu
 PACKAGES="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
-  libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-wqy-microhei libssl-dev \
+  libsdl2-mixer-dev libpng-dev nlohmann-json3-dev libfontconfig-dev fonts-wqy-microhei libssl-dev \
   libgtest-dev libbenchmark-dev libtweeny-dev python3 clang-format $*"
 missing=""
 for p in $PACKAGES; do
