@@ -27,6 +27,16 @@ using plat::Vec3;
 
 class DrawCost : public testsupport::EngineTest {};
 
+// A dialog holding one label, as the pass dialog's title.
+Node& DialogWithLabel(Node& root) {
+    Node& dialog = root.AddChild("Dialog");
+    dialog.SetSize({600, 400});
+    Node& text = dialog.AddChild("Text");
+    text.SetSize({500, 100});
+    text.AddComponent<plat::Text>().SetText("恭喜过关");
+    return dialog;
+}
+
 // A few translucent graphics, then a cover over the canvas, then one on top.
 struct CoverScene {
     explicit CoverScene(Node& root) : root(root) {
@@ -157,11 +167,7 @@ TEST_F(DrawCost, LetterboxBarsAreClearedWhenTheCoverReachesOnlyTheCanvas) {
 }
 
 TEST_F(DrawCost, ALabelATweenScalesIsStretchedAndDrawnAgainOnceAtTheEnd) {
-    Node& dialog = scene().AddChild("Dialog");
-    dialog.SetSize({600, 400});
-    Node& text = dialog.AddChild("Text");
-    text.SetSize({500, 100});
-    text.AddComponent<plat::Text>().SetText("恭喜过关");
+    Node& dialog = DialogWithLabel(scene());
     auto renderer = plat::Renderer::Offscreen(engine());
     renderer->Draw();
     const int before = renderer->labelTexturesMade();
@@ -183,11 +189,7 @@ TEST_F(DrawCost, ALabelATweenScalesIsStretchedAndDrawnAgainOnceAtTheEnd) {
 // A killed tween no longer works on the label, even before the manager lets it go: the
 // label is drawn at its size at once, as without a tween.
 TEST_F(DrawCost, ALabelIsDrawnAgainAtOnceWhenItsTweenIsKilled) {
-    Node& dialog = scene().AddChild("Dialog");
-    dialog.SetSize({600, 400});
-    Node& text = dialog.AddChild("Text");
-    text.SetSize({500, 100});
-    text.AddComponent<plat::Text>().SetText("恭喜过关");
+    Node& dialog = DialogWithLabel(scene());
     auto renderer = plat::Renderer::Offscreen(engine());
     renderer->Draw();
     const int before = renderer->labelTexturesMade();
