@@ -1,12 +1,12 @@
 #include "platform/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <utility>
 
 #include "platform/audio_driver.h"
 #include "platform/log.h"
+#include "platform/mixer_library.h"
 #include "platform/time.h"
 #include "platform/wake.h"
 
@@ -14,6 +14,8 @@ namespace plat {
 
 namespace {
 Audio* current = nullptr;
+// Opened by the first Audio; every call below is made with a device open, after it.
+const MixerLibrary* mix = nullptr;
 // The title's tune sits under the effects.
 constexpr int kTuneVolume = MIX_MAX_VOLUME / 2;
 constexpr double kPeriodSeconds = 512.0 / Audio::kSampleRate;
@@ -33,16 +35,18 @@ int Audio::PeriodFrames(int rate) {
 
 bool Audio::OpenMixer() {
     periodFrames_ = PeriodFrames(kSampleRate);
-    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kChannels, periodFrames_) != 0) return false;
+    if (mix->Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kChannels, periodFrames_) != 0)
+        return false;
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    mix->Mix_QuerySpec(&rate, &format, &channels);
     if (PeriodFrames(rate) != periodFrames_) {
         // A device of a rate of its own: the same period in time, not in frames.
-        Mix_CloseAudio();
+        mix->Mix_CloseAudio();
         periodFrames_ = PeriodFrames(rate);
-        if (Mix_OpenAudio(rate, MIX_DEFAULT_FORMAT, channels, periodFrames_) != 0) return false;
-        Mix_QuerySpec(&rate, &format, &channels);
+        if (mix->Mix_OpenAudio(rate, MIX_DEFAULT_FORMAT, channels, periodFrames_) != 0)
+            return false;
+        mix->Mix_QuerySpec(&rate, &format, &channels);
     }
     // Sounds are converted to the device's format as they load: kept while it holds.
     if (rate != loadedRate_ || channels != loadedChannels_) {
@@ -53,8 +57,8 @@ bool Audio::OpenMixer() {
     }
     mixerOpen_ = true;
     quietSince_ = -1;
-    Mix_VolumeMusic(kTuneVolume);
-    Mix_ChannelFinished(OnChannelFinished);
+    mix->Mix_VolumeMusic(kTuneVolume);
+    mix->Mix_ChannelFinished(OnChannelFinished);
     return true;
 }
 
@@ -67,13 +71,13 @@ bool Audio::EnsureMixer() {
     // Once until it opens again, not at every sound.
     if (!std::exchange(reopenFailed_, true))
         Log::Error(std::string("audio: the sound device cannot be opened again: ") +
-                   Mix_GetError());
+                   SDL_GetError());
     return false;
 }
 
 void Audio::CloseWhenQuiet() {
     if (!mixerOpen_ || !AudioDeviceMayCloseWhenQuiet()) return;
-    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+    if (mix->Mix_Playing(-1) > 0 || mix->Mix_PlayingMusic()) {
         quietSince_ = -1;
         return;
     }
@@ -83,7 +87,7 @@ void Audio::CloseWhenQuiet() {
         WakeMainLoopAt(quietSince_ + kQuietSecondsBeforeClose);
         return;
     }
-    Mix_CloseAudio();
+    mix->Mix_CloseAudio();
     mixerOpen_ = false;
     playingTune_.clear();
 }
@@ -91,20 +95,26 @@ void Audio::CloseWhenQuiet() {
 Audio::DeviceFormat Audio::deviceFormat() const {
     DeviceFormat device;
     Uint16 format = 0;
-    if (!mixerOpen_ || Mix_QuerySpec(&device.rate, &format, &device.channels) == 0) return {};
+    if (!mixerOpen_ || mix->Mix_QuerySpec(&device.rate, &format, &device.channels) == 0) return {};
     device.periodFrames = periodFrames_;
     return device;
 }
 
 void Audio::ChunkFree::operator()(Mix_Chunk* chunk) const {
-    Mix_FreeChunk(chunk);
+    mix->Mix_FreeChunk(chunk);
 }
 void Audio::MusicFree::operator()(Mix_Music* music) const {
-    Mix_FreeMusic(music);
+    mix->Mix_FreeMusic(music);
 }
 
 Audio::Audio(std::filesystem::path folder) : folder_(std::move(folder)) {
     current = this;
+    std::string whyNoLibrary;
+    if (!mix) mix = OpenMixerLibrary(whyNoLibrary);
+    if (!mix) {
+        Log::Info("audio: no sound library, the game runs silent (" + whyNoLibrary + ")");
+        return;
+    }
     QuietAudioDriver();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info(std::string("audio: no sound device, the game runs silent (") + SDL_GetError() +
@@ -112,7 +122,7 @@ Audio::Audio(std::filesystem::path folder) : folder_(std::move(folder)) {
         return;
     }
     if (!OpenMixer()) {
-        Log::Info(std::string("audio: no sound device, the game runs silent (") + Mix_GetError() +
+        Log::Info(std::string("audio: no sound device, the game runs silent (") + SDL_GetError() +
                   ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -125,12 +135,12 @@ Audio::~Audio() {
     if (current == this) current = nullptr;
     if (!open_) return;
     if (mixerOpen_) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix->Mix_HaltChannel(-1);
+        mix->Mix_HaltMusic();
     }
     chunks_.clear();
     music_.clear();
-    if (mixerOpen_) Mix_CloseAudio();
+    if (mixerOpen_) mix->Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -147,7 +157,7 @@ Mix_Chunk* Audio::Chunk(std::string_view name) {
     const std::filesystem::path file = FileOf(name);
     // Opened here so that a missing file is reported as such.
     SDL_RWops* data = SDL_RWFromFile(file.c_str(), "rb");
-    Mix_Chunk* chunk = data ? Mix_LoadWAV_RW(data, 1) : nullptr;
+    Mix_Chunk* chunk = data ? mix->Mix_LoadWAV_RW(data, 1) : nullptr;
     if (!chunk) Log::Error("audio: cannot load " + file.string() + ": " + SDL_GetError());
     return chunks_.emplace(name, chunk).first->second.get();
 }
@@ -156,7 +166,7 @@ Mix_Music* Audio::Music(std::string_view name) {
     if (auto found = music_.find(name); found != music_.end()) return found->second.get();
     const std::filesystem::path file = FileOf(name);
     SDL_RWops* data = SDL_RWFromFile(file.c_str(), "rb");
-    Mix_Music* music = data ? Mix_LoadMUS_RW(data, 1) : nullptr;
+    Mix_Music* music = data ? mix->Mix_LoadMUS_RW(data, 1) : nullptr;
     if (!music) Log::Error("audio: cannot load " + file.string() + ": " + SDL_GetError());
     return music_.emplace(name, music).first->second.get();
 }
@@ -167,11 +177,11 @@ void Audio::Play(std::string_view name) {
     if (!chunk) return;
     // Every channel busy: the newest sound answers what the player just did, so it takes
     // the channel of the one that has played longest.
-    if (Mix_PlayChannel(-1, chunk, 0) < 0) {
-        const int oldest = Mix_GroupOldest(-1);
-        if (oldest >= 0) Mix_HaltChannel(oldest);
-        if (oldest < 0 || Mix_PlayChannel(oldest, chunk, 0) < 0) {
-            Log::Debug("audio: no channel for " + std::string(name) + ": " + Mix_GetError());
+    if (mix->Mix_PlayChannel(-1, chunk, 0) < 0) {
+        const int oldest = mix->Mix_GroupOldest(-1);
+        if (oldest >= 0) mix->Mix_HaltChannel(oldest);
+        if (oldest < 0 || mix->Mix_PlayChannel(oldest, chunk, 0) < 0) {
+            Log::Debug("audio: no channel for " + std::string(name) + ": " + SDL_GetError());
             return;
         }
     }
@@ -191,7 +201,7 @@ void Audio::StopLoop() {
 
 void Audio::SetMuted(bool muted) {
     muted_ = muted;
-    if (mixerOpen_ && muted) Mix_HaltChannel(-1);
+    if (mixerOpen_ && muted) mix->Mix_HaltChannel(-1);
     ApplyTune();
 }
 
@@ -199,9 +209,9 @@ void Audio::SetPaused(bool paused) {
     paused_ = paused;
     if (!mixerOpen_) return;
     if (paused)
-        Mix_Pause(-1);
+        mix->Mix_Pause(-1);
     else
-        Mix_Resume(-1);
+        mix->Mix_Resume(-1);
     ApplyTune();
 }
 
@@ -213,14 +223,14 @@ void Audio::SetTuneHeld(bool held) {
 void Audio::ApplyTune() {
     if (!open_) return;
     if (tune_.empty() || muted_) {
-        if (mixerOpen_) Mix_HaltMusic();
+        if (mixerOpen_) mix->Mix_HaltMusic();
         playingTune_.clear();
         return;
     }
     if (!EnsureMixer()) return;
-    if (playingTune_ != tune_ || !Mix_PlayingMusic()) {
+    if (playingTune_ != tune_ || !mix->Mix_PlayingMusic()) {
         Mix_Music* music = Music(tune_);
-        if (!music || Mix_PlayMusic(music, -1) != 0) {
+        if (!music || mix->Mix_PlayMusic(music, -1) != 0) {
             playingTune_.clear();
             return;
         }
@@ -228,9 +238,9 @@ void Audio::ApplyTune() {
         ++plays_[tune_];
     }
     if (paused_ || tuneHeld_)
-        Mix_PauseMusic();
+        mix->Mix_PauseMusic();
     else
-        Mix_ResumeMusic();
+        mix->Mix_ResumeMusic();
 }
 
 int Audio::playCount(std::string_view name) const {
@@ -241,13 +251,13 @@ int Audio::playCount(std::string_view name) const {
 int Audio::EffectsAudible() const {
     if (!mixerOpen_) return 0;
     int audible = 0;
-    for (int channel = 0, channels = Mix_AllocateChannels(-1); channel < channels; ++channel)
-        if (Mix_Playing(channel) && !Mix_Paused(channel)) ++audible;
+    for (int channel = 0, channels = mix->Mix_AllocateChannels(-1); channel < channels; ++channel)
+        if (mix->Mix_Playing(channel) && !mix->Mix_Paused(channel)) ++audible;
     return audible;
 }
 
 bool Audio::TuneAudible() const {
-    return mixerOpen_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return mixerOpen_ && mix->Mix_PlayingMusic() && !mix->Mix_PausedMusic();
 }
 
 void PlaySound(std::string_view name) {

@@ -28,10 +28,10 @@ class Audio {
     // does not wait for it to open again.
     static constexpr double kQuietSecondsBeforeClose = 3;
 
-    // Opens the default output device. When there is none (no sound server, a
-    // headless machine, SDL_AUDIODRIVER naming no driver) it logs one line and
-    // stays silent; it never throws for want of sound. While it exists it is
-    // Current().
+    // Opens SDL_mixer (mixer_library.h), then the default output device. When there is
+    // none (no sound server, a headless machine, SDL_AUDIODRIVER naming no driver, no
+    // SDL_mixer) it logs one line and stays silent; it never throws for want of sound.
+    // While it exists it is Current().
     explicit Audio(std::filesystem::path folder);
     ~Audio();
     Audio(const Audio&) = delete;

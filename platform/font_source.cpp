@@ -1,4 +1,4 @@
-// The desktop's font: fontconfig's match for Chinese, else Debian's WenQuanYi Micro Hei.
+// The desktop's font: Debian's WenQuanYi Micro Hei, else fontconfig's match for Chinese.
 #include "platform/font_source.h"
 
 #include <fontconfig/fontconfig.h>
@@ -9,7 +9,7 @@
 namespace plat {
 namespace {
 constexpr const char* kFontPattern = "sans-serif:lang=zh-cn";
-constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kOwnFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 std::optional<FontFile> FontconfigMatch(const char* pattern) {
     FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
@@ -37,15 +37,18 @@ std::optional<FontFile> FontconfigMatch(const char* pattern) {
 }  // namespace
 
 FontFile FindChineseFont() {
+    // The screens are laid out with this font, and the page packs the same: where it is
+    // installed it is the one, and fontconfig, whose set-up costs more CPU than the rest of
+    // the first frame's text, is not asked.
+    if (FontFile own{kOwnFont, 0}; HasChineseGlyphs(own)) return own;
     // fontconfig is needed only for this look-up; FcFini frees what FcInit kept.
     FcInit();
     const std::optional<FontFile> matched = FontconfigMatch(kFontPattern);
     FcFini();
     if (matched && HasChineseGlyphs(*matched)) return *matched;
-    if (FontFile fallback{kFallbackFont, 0}; HasChineseGlyphs(fallback)) return fallback;
-    throw std::runtime_error(std::string("renderer: no font with Chinese glyphs: fontconfig \"") +
-                             kFontPattern + "\" found none and " + kFallbackFont +
-                             " is missing (install fonts-wqy-microhei)");
+    throw std::runtime_error(std::string("renderer: no font with Chinese glyphs: ") + kOwnFont +
+                             " is missing and fontconfig \"" + kFontPattern +
+                             "\" found none (install fonts-wqy-microhei)");
 }
 
 }  // namespace plat

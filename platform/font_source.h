@@ -1,8 +1,8 @@
 #pragma once
 // Where the labels' font comes from, one file per platform: on a desktop
-// (font_source.cpp) the one fontconfig matches for "sans-serif:lang=zh-cn", else
-// WenQuanYi Micro Hei at Debian's path; in a browser (font_source_web.cpp) the one packed
-// with the resources.
+// (font_source.cpp) WenQuanYi Micro Hei at Debian's path, else the one fontconfig matches
+// for "sans-serif:lang=zh-cn"; in a browser (font_source_web.cpp) the one packed with the
+// resources.
 #include <string>
 
 namespace plat {

@@ -21,6 +21,7 @@
 #include "game_test_support.h"
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "platform/mixer_library.h"
 #include "temp_folder.h"
 
 namespace {
@@ -355,6 +356,27 @@ TEST_F(GameSoundTest, ADeviceThatWillNotOpenAgainIsReportedOnceAndTriedAtEachSou
         EXPECT_EQ(audio().playCount(sound::FOUND), found + 1);
         EXPECT_TRUE(audio().deviceOpen());
     }
+}
+
+// The start-up's first frame shows the title's picture alone: it does not wait for SDL_mixer
+// and the dozen codec libraries it brings, which come with the title panel and its tune.
+class FirstFrameTest : public gametest::GameTest {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        plat::Random::Seed(11);
+        Launch();
+    }
+};
+
+TEST_F(FirstFrameTest, IsMadeBeforeTheSoundLibraryIsLoaded) {
+    engine_->Step(1.0 / 60);
+    EXPECT_FALSE(plat::MixerLibraryLoaded());
+    EXPECT_FALSE(Active(kStart)) << "the title panel, and its tune, come after the first frame";
+    Advance(0.25, 0.125);
+    ASSERT_TRUE(Active(kStart));
+    EXPECT_TRUE(plat::MixerLibraryLoaded());
+    EXPECT_TRUE(GameSound::Ins().audio().TuneAudible());
 }
 
 // Every name the game plays is a file the generator makes, and each loads and plays.
