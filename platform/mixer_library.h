@@ -9,29 +9,29 @@
 
 namespace plat {
 
-#define SPOT_MIXER_FUNCTIONS(X)                                                                \
-    X(Mix_OpenAudio)                                                                           \
-    X(Mix_QuerySpec)                                                                           \
-    X(Mix_CloseAudio)                                                                          \
-    X(Mix_AllocateChannels)                                                                    \
-    X(Mix_ChannelFinished)                                                                     \
-    X(Mix_LoadWAV_RW)                                                                          \
-    X(Mix_LoadMUS_RW)                                                                          \
-    X(Mix_FreeChunk)                                                                           \
-    X(Mix_FreeMusic)                                                                           \
-    X(Mix_PlayChannel)                                                                         \
-    X(Mix_PlayMusic)                                                                           \
-    X(Mix_HaltChannel)                                                                         \
-    X(Mix_HaltMusic)                                                                           \
-    X(Mix_GroupOldest)                                                                         \
-    X(Mix_Pause)                                                                               \
-    X(Mix_Resume)                                                                              \
-    X(Mix_Paused)                                                                              \
-    X(Mix_PauseMusic)                                                                          \
-    X(Mix_ResumeMusic)                                                                         \
-    X(Mix_PausedMusic)                                                                         \
-    X(Mix_Playing)                                                                             \
-    X(Mix_PlayingMusic)                                                                        \
+#define SPOT_MIXER_FUNCTIONS(X) \
+    X(Mix_OpenAudio)            \
+    X(Mix_QuerySpec)            \
+    X(Mix_CloseAudio)           \
+    X(Mix_AllocateChannels)     \
+    X(Mix_ChannelFinished)      \
+    X(Mix_LoadWAV_RW)           \
+    X(Mix_LoadMUS_RW)           \
+    X(Mix_FreeChunk)            \
+    X(Mix_FreeMusic)            \
+    X(Mix_PlayChannel)          \
+    X(Mix_PlayMusic)            \
+    X(Mix_HaltChannel)          \
+    X(Mix_HaltMusic)            \
+    X(Mix_GroupOldest)          \
+    X(Mix_Pause)                \
+    X(Mix_Resume)               \
+    X(Mix_Paused)               \
+    X(Mix_PauseMusic)           \
+    X(Mix_ResumeMusic)          \
+    X(Mix_PausedMusic)          \
+    X(Mix_Playing)              \
+    X(Mix_PlayingMusic)         \
     X(Mix_VolumeMusic)
 
 struct MixerLibrary {
