@@ -13,6 +13,7 @@ import hashlib
 import io
 import json
 import pathlib
+import re
 import shutil
 import sys
 
@@ -20,7 +21,19 @@ import brotli
 from PIL import Image
 
 NAME = "找不同"
-DESIGN = (1080, 1920)  # platform/design.h
+
+
+
+def design_size():
+    """The design canvas's size, read from its one home, platform/design.h."""
+    header = (pathlib.Path(__file__).resolve().parent.parent / "platform" / "design.h").read_text()
+    size = [re.search(rf"kDesign{side}\s*=\s*(\d+);", header) for side in ("Width", "Height")]
+    if not all(size):
+        sys.exit("web_bundle: no kDesignWidth/kDesignHeight in platform/design.h")
+    return tuple(int(found.group(1)) for found in size)
+
+
+DESIGN = design_size()
 TITLE_ART = "Vantle/Sprites/StartBg.png"
 TITLE_COLOR = "#21457f"  # the title's text colour in its panel (0.13, 0.27, 0.5)
 BUILD_FILES = ("spotdiff.js", "spotdiff.wasm", "spotdiff.data")

@@ -3,6 +3,7 @@
 // the folder they run in), the local server, and the game's nodes found and tapped on a
 // phone's touch screen.
 import {spawn} from 'node:child_process';
+import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {createRequire} from 'node:module';
 
@@ -10,7 +11,14 @@ const require = createRequire(path.join(process.cwd(), 'node_modules', 'x.js'));
 const puppeteer = require('puppeteer-core');
 
 export const phone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1};
-export const design = {width: 1080, height: 1920};
+// The design canvas's size, from its one home.
+export const design = (() => {
+  const header = readFileSync(new URL('../../platform/design.h', import.meta.url), 'utf8');
+  const side = name => Number(header.match(new RegExp(`kDesign${name}\\s*=\\s*(\\d+);`))?.[1]);
+  const size = {width: side('Width'), height: side('Height')};
+  if (!size.width || !size.height) throw new Error('no kDesignWidth/kDesignHeight in platform/design.h');
+  return size;
+})();
 export const sleep = ms => new Promise(done => setTimeout(done, ms));
 
 // A browser that has painted once already, as a phone's has: its first paint of all costs a
