@@ -17,6 +17,7 @@
 #include "platform/frame_loop.h"
 #include "platform/image_file.h"
 #include "platform/input.h"
+#include "platform/letterbox_bands.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/wake.h"
@@ -135,6 +136,11 @@ void Host::RunFrame() {
         if (redrawNeeded_) renderer_->RedrawWhole();
         renderer_->Draw();
         renderer_->Present();
+        // The bands beside the canvas go on with its edges: told only when they change.
+        if (bandsShown_ != renderer_->canvasEdges()) {
+            bandsShown_ = renderer_->canvasEdges();
+            ColourLetterboxBands(*bandsShown_);
+        }
         drawnRevision_ = DrawnState::revision();
         redrawNeeded_ = false;
         ++stats_.framesDrawn;

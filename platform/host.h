@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/math.h"
@@ -97,8 +98,9 @@ class Host {
     bool slept_ = false;                                         // this frame follows a sleep
     double runUntil_ = std::numeric_limits<double>::infinity();  // RunFor's end (monotonic
                                                                  // seconds): no sleep past it
-    bool redrawNeeded_ = true;              // the window lost or resized what it showed
-    unsigned long long drawnRevision_ = 0;  // DrawnState::revision() at the last draw
+    bool redrawNeeded_ = true;               // the window lost or resized what it showed
+    unsigned long long drawnRevision_ = 0;   // DrawnState::revision() at the last draw
+    std::optional<CanvasEdges> bandsShown_;  // what the letterbox bands were given last
     bool hidden_ = false;
     bool quit_ = false;
     bool mouseDown_ = false;

@@ -156,11 +156,12 @@ void Renderer::Draw() {
                          static_cast<float>(kDesignWidth), static_cast<float>(kDesignHeight)});
     const SDL_Rect output{0, 0, outputW, outputH};
     std::size_t first = 0;
-    bool covered = false;
+    bool overCover = false, covered = false;
     for (std::size_t i = drawList_.size(); i-- > 0;) {
         const SDL_Rect pixels = PixelRect(box_, drawList_[i].rect);
         if (Covers(pixels, canvas) && IsOpaqueCover(drawList_[i])) {
             first = i;
+            overCover = true;
             covered = Covers(pixels, output);
             break;
         }
@@ -179,6 +180,7 @@ void Renderer::Draw() {
         call.graphic = item.label ? Ref<Label>(*item.label).Key() : Ref<Image>(*item.image).Key();
         calls_.push_back(call);
     }
+    FindCanvasEdges(first, overCover);
     damage_.clear();
     whole = whole || cleared_ != lastCleared_ || !FindDamage();
     // An output that loses its pixels at a present is drawn whole, straight into it: a kept
@@ -420,6 +422,56 @@ bool Renderer::IsOpaqueCover(const DrawItem& item) {
     const Picture& picture =
         PictureFor(item.image->sprite(), PixelRect(box_, item.rect), !InTween(item.image->node()));
     return !picture.failed && picture.opaque;
+}
+
+void Renderer::FindCanvasEdges(std::size_t first, bool overCover) {
+    // Each edge row is followed at kEdgeSamples points across: every picture or rectangle
+    // that reaches the row blends its own colour there over what is under it. Labels are
+    // left out: glyphs are a small part of a row.
+    const float halfWidth = kDesignWidth / 2.0f;
+    const float step = static_cast<float>(kDesignWidth) / kEdgeSamples;
+    const float inside = 0.5f / box_.scale;  // half an output pixel: the edge rows' middles
+    const float rows[2] = {kDesignHeight / 2.0f - inside, -kDesignHeight / 2.0f + inside};
+    EdgeColour* edges[2] = {&edges_.top, &edges_.bottom};
+    for (int edge = 0; edge < 2; ++edge) {
+        edgeRow_.assign(kEdgeSamples, Color{0, 0, 0, 1});  // the clear's black
+        for (std::size_t i = overCover ? first : 0; i < drawList_.size(); ++i) {
+            const DrawItem& item = drawList_[i];
+            if (!item.image || item.rect.width <= 0) continue;
+            const Rect area = item.clip ? Intersect(item.rect, *item.clip) : item.rect;
+            if (rows[edge] < area.bottom || rows[edge] > area.bottom + area.height) continue;
+            const EdgeRow* own = nullptr;  // none: a rectangle, white before its tint
+            if (!item.image->sprite().empty()) {
+                // A picture that reaches past the edge is taken at its own edge row.
+                const auto found = pictures_.find(item.image->sprite());
+                if (found == pictures_.end() || found->second.failed) continue;
+                own = edge == 0 ? &found->second.topRow : &found->second.bottomRow;
+                if (own->empty()) continue;
+            }
+            const Color tint = item.image->color();
+            for (int s = 0; s < kEdgeSamples; ++s) {
+                const float x = -halfWidth + (s + 0.5f) * step;
+                if (x < area.left || x > area.left + area.width) continue;
+                const int at = std::clamp(
+                    static_cast<int>((x - item.rect.left) / item.rect.width * kEdgeSamples), 0,
+                    kEdgeSamples - 1);
+                const Color c = own ? (*own)[at] : Color{1, 1, 1, 1};
+                const float alpha = c.a * tint.a;
+                Color& under = edgeRow_[s];
+                under.r = under.r * (1 - alpha) + c.r * tint.r * tint.a;
+                under.g = under.g * (1 - alpha) + c.g * tint.g * tint.a;
+                under.b = under.b * (1 - alpha) + c.b * tint.b * tint.a;
+            }
+        }
+        Color mean{0, 0, 0, 1};
+        for (const Color& c : edgeRow_) {
+            mean.r += c.r / kEdgeSamples;
+            mean.g += c.g / kEdgeSamples;
+            mean.b += c.b / kEdgeSamples;
+        }
+        const SDL_Color rounded = ToSdl(mean);
+        *edges[edge] = {rounded.r, rounded.g, rounded.b};
+    }
 }
 
 ImageRgba Renderer::Capture() {

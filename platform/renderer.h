@@ -10,7 +10,8 @@
 // drawn is scaled once and copied afterwards, not scaled in every frame.
 // Where the output keeps the drawn frame, the next one redraws only the rectangles where a
 // graphic's drawing changed; the pixels are the same as a whole redraw's. Elsewhere a
-// changed frame is drawn whole and an unchanged one not at all.
+// changed frame is drawn whole and an unchanged one not at all. Each frame also tells the
+// mean colours of the canvas's top and bottom rows, which the letterbox bands can go on with.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "platform/design.h"
 #include "platform/image_file.h"
+#include "platform/letterbox_bands.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
@@ -97,6 +99,8 @@ class Renderer {
 
     // The canvas placement for the current output size.
     Letterbox letterbox() const;
+    // The mean colours of the canvas's top and bottom pixel rows in the frame drawn last.
+    const CanvasEdges& canvasEdges() const { return edges_; }
 
     // Cache figures, for tests.
     std::size_t cachedLabelCount() const { return labels_.size(); }
@@ -124,6 +128,13 @@ class Renderer {
     static constexpr std::size_t kSpareLabelBytes = 1 << 20;
 
   private:
+    // A picture's first or last row as kEdgeSamples colours across, each the mean of its part,
+    // premultiplied by alpha: what it gives the canvas's edge rows.
+    static constexpr int kEdgeSamples = kDesignWidth / 10;
+    using EdgeRow = std::vector<Color>;
+    static EdgeRow EdgeRowOf(const std::uint8_t* rgba, int width);
+    static EdgeRow EdgeRowOf(SDL_Surface* surface, int y);
+
     // Everything the label texture depends on; a change makes it again.
     struct LabelLook {
         unsigned revision = 0;
@@ -150,6 +161,7 @@ class Renderer {
         bool failed = false;          // could not be loaded: nothing is drawn
         std::uint64_t serial = 0;     // see DrawCall::textureSerial; scaledSerial for `scaled`
         bool opaque = false;          // every pixel at full alpha
+        EdgeRow topRow, bottomRow;    // empty when not loaded
         int width = 0, height = 0;
         std::size_t bytes = 0;             // of both textures
         unsigned long long lastDrawn = 0;  // the frame that drew it last
@@ -181,6 +193,9 @@ class Renderer {
     void Collect(Node& node, std::optional<Rect> clip);
     // An unclipped, fully opaque picture or rectangle: nothing under it shows.
     bool IsOpaqueCover(const DrawItem& item);
+    // The canvas's edge colours into edges_, from the graphics drawn from `first` up, over
+    // the clear's black unless `first` is a cover.
+    void FindCanvasEdges(std::size_t first, bool overCover);
     // The draw call of a graphic at `rect`; false when it draws nothing.
     bool PrepareImage(const Image& image, const Rect& rect, DrawCall& call);
     bool PrepareLabel(Label& label, const Rect& rect, DrawCall& call);
@@ -207,6 +222,7 @@ class Renderer {
         SdlPtr<SDL_Texture> texture;
         int fileWidth = 0, fileHeight = 0;
         bool opaque = false;
+        EdgeRow topRow, bottomRow;
     };
     Shrunk ShrunkTexture(const Picture& picture, const std::string& path, const SDL_Rect& pixels);
     void KeepScaled(Picture& picture, SdlPtr<SDL_Texture> texture, const SDL_Rect& pixels);
@@ -244,6 +260,8 @@ class Renderer {
     std::uint64_t texturesMade_ = 0;
     std::size_t graphicsDrawn_ = 0;
     bool cleared_ = false;  // kept between frames: no allocation per frame
+    CanvasEdges edges_;
+    std::vector<Color> edgeRow_;  // FindCanvasEdges' samples, kept: no allocation per frame
     std::map<std::string, Picture> pictures_;
     unsigned long long frame_ = 0;  // frames drawn
     std::map<std::uint64_t, LabelTexture> labels_;

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -19,6 +21,40 @@
 #include "platform/resources.h"
 
 namespace plat {
+
+Renderer::EdgeRow Renderer::EdgeRowOf(const std::uint8_t* rgba, int width) {
+    EdgeRow row(kEdgeSamples, Color{0, 0, 0, 0});
+    for (int s = 0; s < kEdgeSamples; ++s) {
+        // A picture narrower than the samples gives each the pixel under its middle.
+        const int from = std::min(width - 1, s * width / kEdgeSamples);
+        const int to = std::max(from + 1, (s + 1) * width / kEdgeSamples);
+        double r = 0, g = 0, b = 0, a = 0;
+        for (const std::uint8_t* p = rgba + from * 4; p < rgba + to * 4; p += 4) {
+            const double alpha = p[3] / 255.0;
+            r += p[0] * alpha;
+            g += p[1] * alpha;
+            b += p[2] * alpha;
+            a += alpha;
+        }
+        const double n = 255.0 * (to - from);
+        row[s] = {static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n),
+                  static_cast<float>(a * 255 / n)};
+    }
+    return row;
+}
+
+Renderer::EdgeRow Renderer::EdgeRowOf(SDL_Surface* surface, int y) {
+    SdlPtr<SDL_Surface> row(
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, 1, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetSurfaceBlendMode(surface, &mode);
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);  // copied as it is, alpha and all
+    SDL_Rect from{0, y, surface->w, 1};
+    const bool copied = row && SDL_BlitSurface(surface, &from, row.get(), nullptr) == 0;
+    SDL_SetSurfaceBlendMode(surface, mode);
+    if (!copied) return {};
+    return EdgeRowOf(static_cast<const std::uint8_t*>(row->pixels), surface->w);
+}
 
 bool Renderer::PrepareImage(const Image& image, const Rect& rect, DrawCall& call) {
     const SDL_Color color = ToSdl(image.color());
@@ -122,6 +158,8 @@ Renderer::Shrunk Renderer::ShrunkTexture(const Picture& picture, const std::stri
     made.fileWidth = read->fileW;
     made.fileHeight = read->fileH;
     made.opaque = read->opaque;
+    made.topRow = EdgeRowOf(read->rgba.data(), read->w);
+    made.bottomRow = EdgeRowOf(read->rgba.data() + (read->h - 1) * read->w * 4, read->w);
     return made;
 }
 
@@ -209,6 +247,8 @@ Renderer::Picture& Renderer::PictureFor(const std::string& path, const SDL_Rect&
     if (!target_ && steady) shrunk = ShrunkTexture(picture, path, shown);
     if (shrunk.texture) {
         picture.opaque = shrunk.opaque;
+        picture.topRow = std::move(shrunk.topRow);
+        picture.bottomRow = std::move(shrunk.bottomRow);
         picture.width = shrunk.fileWidth;
         picture.height = shrunk.fileHeight;
         KeepScaled(picture, std::move(shrunk.texture), shown);
@@ -221,6 +261,8 @@ Renderer::Picture& Renderer::PictureFor(const std::string& path, const SDL_Rect&
 bool Renderer::LoadWhole(Picture& picture, const std::string& path) {
     if (SdlPtr<SDL_Surface> surface = LoadPictureFile(path); surface) {
         picture.opaque = IsOpaque(surface.get());
+        picture.topRow = EdgeRowOf(surface.get(), 0);
+        picture.bottomRow = EdgeRowOf(surface.get(), surface->h - 1);
         // Where drawing is a blit, an opaque picture in the canvas's own format is a plain
         // copy, not a conversion per pixel; a GPU samples any format it takes, so there the
         // conversion would only cost start-up. Blended ones stay as loaded: SDL's blend of

@@ -155,6 +155,87 @@ async function playAtPixelRatio3(browser, url) {
   }
 }
 
+// The bands above and below the canvas against the canvas's own edges in a screenshot: the
+// band's colour and the mean of the canvas's row two device pixels inside, for the top and the
+// bottom, with the page's band colours as its CSS computes them.
+async function bandsAgainstEdges(page, ratio) {
+  const shot = await page.screenshot();
+  return page.evaluate(async (png, ratio) => {
+    const image = await new Promise((done, failed) => {
+      const loaded = new Image();
+      loaded.onload = () => done(loaded);
+      loaded.onerror = failed;
+      loaded.src = 'data:image/png;base64,' + png;
+    });
+    const context = new OffscreenCanvas(image.width, image.height).getContext('2d');
+    context.drawImage(image, 0, 0);
+    const rowMean = y => {
+      const data = context.getImageData(0, Math.round(y), image.width, 1).data;
+      const sum = [0, 0, 0];
+      for (let i = 0; i < data.length; i += 4) for (let c = 0; c < 3; ++c) sum[c] += data[i + c];
+      return sum.map(v => Math.round(v / (data.length / 4)));
+    };
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    const top = box.top * ratio, bottom = box.bottom * ratio;
+    const style = getComputedStyle(document.documentElement);
+    return {top: {band: rowMean(top / 2), edge: rowMean(Math.ceil(top) + 2)},
+            bottom: {band: rowMean((bottom + image.height) / 2), edge: rowMean(Math.floor(bottom) - 3)},
+            css: [style.getPropertyValue('--band-top').trim(),
+                  style.getPropertyValue('--band-bottom').trim()]};
+  }, shot.toString('base64'), ratio);
+}
+
+// On each screen the bands go on with the canvas's top and bottom edges: the title, the
+// chooser, level 1 and its pass dialog's dimming. Each is waited for as the screen settles
+// (a panel slides in, the title fades in); a failed check once it has had long enough.
+async function checkTheBands(browser, url, ratio) {
+  const context = await browser.createBrowserContext();  // a save of its own
+  try {
+    const page = await context.newPage();
+    await page.setViewport({...phone, deviceScaleFactor: ratio});
+    await page.goto(url);
+    const seen = [];  // "screen #top/#bottom", the bands' colours in the page's CSS
+    let last = null;
+    const bandsFollow = async screen => {
+      const end = Date.now() + 15000;
+      for (;;) {
+        last = await bandsAgainstEdges(page, ratio);
+        const apart = Math.max(...['top', 'bottom'].flatMap(
+            side => last[side].band.map((v, c) => Math.abs(v - last[side].edge[c]))));
+        if (apart <= 6) return seen.push(`${screen} ${last.css.join('/')}`);
+        if (Date.now() > end)
+          fail(`at a pixel ratio of ${ratio} the bands of the ${screen} do not go on with its ` +
+               'edges: ' + JSON.stringify(last));
+        await sleep(200);
+      }
+    };
+    await waitFor(page, 'Canvas/UINormal/StartPanel/StartBtn');
+    await bandsFollow('title');
+    await tap(page, 'Canvas/UINormal/StartPanel/ChooseBtn');
+    await waitFor(page, 'Canvas/UINormal/ChoosePanel/TitleTxt');
+    await bandsFollow('chooser');
+    await tap(page, 'Canvas/UINormal/ChoosePanel/Scroll View/Viewport/Content/Cell[0]');
+    await waitFor(page, 'Canvas/UINormal/LevelPanel/wrongNumTxt', '0/3');
+    await bandsFollow('level');
+    await page.screenshot({path: path.join(outDir, `level_web_ratio${ratio}.png`)});
+    for (const [i, spotPath] of ['Bottom/Spot1', 'Top/Twin2', 'Bottom/Spot3'].entries()) {
+      await tap(page, 'Canvas/UINormal/LevelPanel/Lvl-1/' + spotPath);
+      await waitFor(page, 'Canvas/UINormal/LevelPanel/wrongNumTxt', `${i + 1}/3`);
+      await sleep(600);  // a found spot bounces before the next tap counts
+    }
+    await waitFor(page, 'Canvas/DialogUI/PassLvlDlg/TitleTxt', '恭喜过关！');
+    await bandsFollow('pass dialog');
+    // The browser's bar above the page goes on with the top band.
+    const bar = await page.evaluate(() => document.querySelector('meta[name=theme-color]').content);
+    if (bar !== last.css[0]) fail(`the page's theme colour ${bar} is not its top band's ${last.css[0]}`);
+    console.log(`ok at a pixel ratio of ${ratio} the bands go on with the canvas's edges: ` +
+                seen.join(', ') + '; the theme colour the top one');
+    await page.close();
+  } finally {
+    await context.close();
+  }
+}
+
 // The game itself: the title against the native one, level 1 by touch, a reload keeping
 // the progress, leaving the page, a failed time query.
 async function playTheGame(browser, url, log) {
@@ -538,6 +619,7 @@ try {
     if (!process.env.SPOTDIFF_SKIP_GAME) {
       await playTheGame(browser, server.url, log);
       await playAtPixelRatio3(browser, server.url);
+      for (const ratio of [1, 3]) await checkTheBands(browser, server.url, ratio);
     }
   } finally {
     await browser.close();
