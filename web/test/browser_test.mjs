@@ -179,7 +179,8 @@ async function bandsAgainstEdges(page, ratio) {
     const top = box.top * ratio, bottom = box.bottom * ratio;
     const style = getComputedStyle(document.documentElement);
     return {top: {band: rowMean(top / 2), edge: rowMean(Math.ceil(top) + 2)},
-            bottom: {band: rowMean((bottom + image.height) / 2), edge: rowMean(Math.floor(bottom) - 3)},
+            bottom: {band: rowMean((bottom + image.height) / 2),
+                     edge: rowMean(Math.floor(bottom) - 3)},
             css: [style.getPropertyValue('--band-top').trim(),
                   style.getPropertyValue('--band-bottom').trim()]};
   }, shot.toString('base64'), ratio);
@@ -187,7 +188,8 @@ async function bandsAgainstEdges(page, ratio) {
 
 // On each screen the bands go on with the canvas's top and bottom edges: the title, the
 // chooser, level 1 and its pass dialog's dimming. Each is waited for as the screen settles
-// (a panel slides in, the title fades in); a failed check once it has had long enough.
+// (a panel slides in, the title fades in); a failed check once it has had long enough. Frames
+// that leave the edges as they were do not set the bands again.
 async function checkTheBands(browser, url, ratio) {
   const context = await browser.createBrowserContext();  // a save of its own
   try {
@@ -218,18 +220,38 @@ async function checkTheBands(browser, url, ratio) {
     await waitFor(page, 'Canvas/UINormal/LevelPanel/wrongNumTxt', '0/3');
     await bandsFollow('level');
     await page.screenshot({path: path.join(outDir, `level_web_ratio${ratio}.png`)});
+    // While found spots bounce, frames are drawn and the edges stay: the bands are not set.
+    await page.evaluate(() => {
+      const style = document.documentElement.style;
+      const set = style.setProperty;
+      window.bandSettings = 0;
+      style.setProperty = function() {
+        ++window.bandSettings;
+        return set.apply(this, arguments);
+      };
+      window.framesRun = 0;
+      Module.postMainLoop = () => { ++window.framesRun; };
+    });
     for (const [i, spotPath] of ['Bottom/Spot1', 'Top/Twin2', 'Bottom/Spot3'].entries()) {
       await tap(page, 'Canvas/UINormal/LevelPanel/Lvl-1/' + spotPath);
       await waitFor(page, 'Canvas/UINormal/LevelPanel/wrongNumTxt', `${i + 1}/3`);
-      await sleep(600);  // a found spot bounces before the next tap counts
+      if (i < 2) await sleep(600);  // a found spot bounces before the next tap counts
+      if (i === 1) {
+        const still = await page.evaluate(() => [window.bandSettings, window.framesRun]);
+        if (still[0] !== 0 || still[1] === 0)
+          fail(`the bands were set ${still[0]} times in ${still[1]} frames while only spots moved`);
+      }
     }
     await waitFor(page, 'Canvas/DialogUI/PassLvlDlg/TitleTxt', '恭喜过关！');
     await bandsFollow('pass dialog');
-    // The browser's bar above the page goes on with the top band.
-    const bar = await page.evaluate(() => document.querySelector('meta[name=theme-color]').content);
-    if (bar !== last.css[0]) fail(`the page's theme colour ${bar} is not its top band's ${last.css[0]}`);
+    // The browser's bar above the page goes on with the top band (read at once: the dimming
+    // may still fade in).
+    const [bar, band] = await page.evaluate(() => [
+      document.querySelector('meta[name=theme-color]').content,
+      getComputedStyle(document.documentElement).getPropertyValue('--band-top').trim()]);
+    if (bar !== band) fail(`the page's theme colour ${bar} is not its top band's ${band}`);
     console.log(`ok at a pixel ratio of ${ratio} the bands go on with the canvas's edges: ` +
-                seen.join(', ') + '; the theme colour the top one');
+                seen.join(', ') + '; the theme colour the top one; not set while only spots move');
     await page.close();
   } finally {
     await context.close();
