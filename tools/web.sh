@@ -104,6 +104,54 @@ cmake_dep() {
     { tail -n 30 "$log" >&2; echo "building $name failed (all of it: $log)" >&2; exit 1; }
 }
 
+# Changes one line of a library's source (once); fails when that line is not there.
+change_line() {
+  /usr/bin/python3 - "$@" <<'PY'
+import pathlib, sys
+path, old, new = sys.argv[1:]
+source = pathlib.Path(path)
+lines = source.read_text(encoding="utf-8").split("\n")
+if new not in lines:
+    if lines.count(old) != 1:
+        sys.exit(f"{path}: the line to change is not there: {old.strip()}")
+    lines[lines.index(old)] = new
+    changed = source.with_name(source.name + ".changed")
+    changed.write_text("\n".join(lines), encoding="utf-8")
+    changed.replace(source)
+PY
+}
+
+# The text's libraries draw the page's labels with the native build's pixels, each with one
+# line of its source changed:
+# - freetype flattens curves in even steps on x86-64 and arm64 but by halving elsewhere,
+#   which moves a few edge pixels by a level: WebAssembly takes the steps too;
+# - SDL_ttf built without harfbuzz (as here) widens each bold glyph's advance by its
+#   thickening; with harfbuzz (the desktop's) glyphs stand at the font's advances.
+# A change here bumps TEXT_LIBS, and an existing deps folder builds the two again.
+TEXT_LIBS=1
+build_text_libs() {
+  fetch freetype
+  fetch libsdl2-ttf
+  change_line "$SRC/freetype/src/smooth/ftgrays.c" \
+    '    defined( __aarch64__ ) || \' '    defined( __aarch64__ ) || defined( __wasm__ ) || \'
+  change_line "$SRC/libsdl2-ttf/SDL_ttf.c" '        prev_advance = glyph->advance;' \
+    '        prev_advance = glyph->advance - (TTF_HANDLE_STYLE_BOLD(font) ? F26Dot6(font->glyph_overhang) : 0);'
+  # freetype's own copy of zlib would clash with the one above.
+  cmake_dep freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a"
+  cmake --install "$DEPS/build/freetype" >/dev/null
+  # Its install step skips the library and the header under emscripten: copied by hand.
+  cmake_dep libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF
+  cp "$DEPS/build/libsdl2-ttf/libSDL2_ttf.a" "$PREFIX/lib/"
+  cp "$SRC/libsdl2-ttf/SDL_ttf.h" "$PREFIX/include/SDL2/"
+  echo "$TEXT_LIBS" > "$DEPS/text_libs.stamp"
+}
+
+# Builds sharing a deps folder take turns from here on.
+exec 9>"$DEPS/build.lock"
+flock 9
+
 if [ ! -f "$DEPS/libs.stamp" ]; then
   echo "building the libraries for the browser (once) into $PREFIX"
   for p in zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer; do
@@ -124,20 +172,12 @@ if [ ! -f "$DEPS/libs.stamp" ]; then
     -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a"
   cmake --install "$DEPS/build/libpng1.6" >/dev/null
 
-  # freetype's own copy of zlib would clash with the one above.
-  cmake_dep freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-    -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a"
-  cmake --install "$DEPS/build/freetype" >/dev/null
-
   # SDL's own CMake: emscripten's SDL port lists fewer files than SDL 2.26 has.
   cmake_dep libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
   cmake --install "$DEPS/build/libsdl2" >/dev/null
 
+  build_text_libs
   # Their install steps skip the library and the header under emscripten: copied by hand.
-  cmake_dep libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF
-  cp "$DEPS/build/libsdl2-ttf/libSDL2_ttf.a" "$PREFIX/lib/"
-  cp "$SRC/libsdl2-ttf/SDL_ttf.h" "$PREFIX/include/SDL2/"
   cmake_dep libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
     -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF \
     -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BACKEND_STB=OFF
@@ -154,13 +194,18 @@ if [ ! -f "$DEPS/libs.stamp" ]; then
   rm -rf "$PREFIX/include/nlohmann" && cp -r /usr/include/nlohmann "$PREFIX/include/"
   touch "$DEPS/libs.stamp"
 fi
+if [ "$(cat "$DEPS/text_libs.stamp" 2>/dev/null)" != "$TEXT_LIBS" ]; then
+  echo "building the text's libraries for the browser again into $PREFIX"
+  build_text_libs
+fi
+exec 9>&-
 
 # Debian's python3 (fonttools), whichever python3 comes first on the PATH.
 # --- the font: the glyphs the game can show, out of the font the native build uses --------
 FONT=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 SUBSET=$OUT/font/wqy-microhei.ttf
-if [ ! -f "$SUBSET" ] || [ -n "$(find res game ui app framework ads adsdk data platform -newer "$SUBSET" \
-    -type f | head -n 1)" ]; then
+if [ ! -f "$SUBSET" ] || [ -n "$(find res game ui app framework ads adsdk data platform tools/web.sh \
+    -newer "$SUBSET" -type f | head -n 1)" ]; then
   mkdir -p "$OUT/font"
   /usr/bin/python3 - "$OUT/font/glyphs.txt" res game ui app framework ads adsdk data platform <<'PY'
 import pathlib, sys
@@ -171,8 +216,10 @@ for folder in sys.argv[2:]:
             chars |= {c for c in f.read_text(encoding="utf-8", errors="ignore") if ord(c) > 0x7f}
 pathlib.Path(sys.argv[1]).write_text("".join(sorted(chars)), encoding="utf-8")
 PY
+  # The hinting stays (about 7 KB on the wire): a font without it is drawn by FreeType's
+  # auto-hinter, in other shapes than the native build's.
   /usr/bin/python3 -m fontTools.subset "$FONT" --font-number=0 --text-file="$OUT/font/glyphs.txt" \
-    --output-file="$SUBSET.tmp" --no-hinting --desubroutinize
+    --output-file="$SUBSET.tmp" --desubroutinize
   mv "$SUBSET.tmp" "$SUBSET"
 fi
 
