@@ -213,6 +213,7 @@ void Audio::SetPaused(bool paused) {
     else
         mix->Mix_Resume(-1);
     ApplyTune();
+    SetAudioDeviceAsleep(paused);
 }
 
 void Audio::SetTuneHeld(bool held) {

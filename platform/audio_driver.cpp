@@ -23,4 +23,6 @@ bool AudioDeviceMayCloseWhenQuiet() {
     return true;
 }
 
+void SetAudioDeviceAsleep(bool) {}
+
 }  // namespace plat

@@ -2,7 +2,7 @@
 // of the game in headless Chromium (tools/web_frames.sh runs it).
 //   node web_frames.mjs SERVER SITE OUT_DIR [--runs N] [--seconds S] [--dpr D]
 // SERVER is tools/web_server.py, SITE the build's folder. For each screen and run, over the
-// same window of time:
+// same window of time (the title also hidden behind another tab):
 //   frames    the program's frames (one per requestAnimationFrame while it runs) and
 //             their intervals; frames a second over the window and while they run (an
 //             interval of more than 100 ms is a pause: an animation ended, the loop slept)
@@ -177,6 +177,15 @@ async function measureScreens(browser, url, log) {
   });
   const results = {canvas};
   results.title = await measure(browser, page);
+  // The title behind another tab (a phone's home screen): the game paused, its sound asleep.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden');
+  await other.evaluate(() => new Promise(requestAnimationFrame));
+  await sleep(500);  // the other tab's first paint
+  results.hidden = await measure(browser, page);
+  await page.bringToFront();
+  await other.close();
   await tap(page, 'Canvas/UINormal/StartPanel/ChooseBtn');
   await sleep(1000);
   results.chooser = await measure(browser, page);

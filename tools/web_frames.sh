@@ -1,7 +1,7 @@
 #!/bin/sh
 # What a frame of the browser build costs, the browser's own drawing included: a still title,
-# the chooser, a toast over it, a still level and the miss cross, in headless Chromium
-# (tools/web_frames.mjs says what is measured). Builds the page first (tools/web.sh --build).
+# the same behind another tab, the chooser, a toast over it, a still level and the miss cross,
+# in headless Chromium (tools/web_frames.mjs says what is measured). Builds the page first.
 #   tools/web_frames.sh [--no-build] [--runs N] [--seconds S] [--dpr D]
 # Prints the figures per run and their ranges; all of them go to build-web/frames/web_frames.json.
 set -eu

@@ -155,6 +155,90 @@ async function playAtPixelRatio3(browser, url) {
   }
 }
 
+// Behind another tab (a phone's home screen), the paused game's Web Audio context sleeps: the
+// program's audio callback is not called while another page's audio goes on; shown again, the
+// context runs and the title's tune sounds. Stopped behind the game's back (as a phone
+// interrupts it), it runs again at the next touch.
+async function checkTheSoundSleeps(browser, url) {
+  const context = await browser.createBrowserContext();  // a save of its own
+  try {
+    const page = await context.newPage();
+    await page.setViewport(phone);
+    await page.goto(url);
+    await waitFor(page, 'Canvas/UINormal/StartPanel/StartBtn');
+    // The periods the program's callback filled, and those with sound in them.
+    await page.evaluate(() => {
+      const node = Module.SDL2.audio.scriptProcessorNode;
+      const feed = node.onaudioprocess;
+      window.periods = {all: 0, sounding: 0};
+      node.onaudioprocess = event => {
+        feed(event);
+        ++window.periods.all;
+        if (event.outputBuffer.getChannelData(0).some(v => v !== 0)) ++window.periods.sounding;
+      };
+    });
+    const audio = () => page.evaluate(() => ({state: Module.SDL2.audioContext.state,
+                                              ...window.periods}));
+    const waitForAudio = async (why, test) => {
+      const end = Date.now() + 15000;
+      for (let now = await audio(); !test(now); now = await audio()) {
+        if (Date.now() > end) fail(`the page's sound: ${why} (${JSON.stringify(now)})`);
+        await sleep(50);
+      }
+    };
+    await waitForAudio('the title has no tune', now => now.sounding > 0);
+    // The player's first touch, outside the picture (emscripten's own resume listens for it).
+    const band = {x: phone.width / 2, y: 3};
+    await page.touchscreen.tap(band.x, band.y);
+
+    const other = await context.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden');
+    await waitForAudio('hidden, the context still runs', now => now.state === 'suspended');
+    // The other page's own audio counts its periods meanwhile.
+    await other.evaluate(() => {
+      const context = new AudioContext();
+      const node = context.createScriptProcessor(1024, 0, 1);
+      window.periods = 0;
+      node.onaudioprocess = () => ++window.periods;
+      node.connect(context.destination);
+    });
+    const otherPeriods = () => other.evaluate(() => window.periods);
+    const waitForOther = async count => {
+      const end = Date.now() + 15000;
+      while (await otherPeriods() < count) {
+        if (Date.now() > end) fail('the other page\'s audio does not run');
+        await sleep(50);
+      }
+    };
+    await waitForOther(3);  // a period queued before the suspension has been handled
+    const asleep = await audio();
+    await waitForOther(23);
+    const later = await audio();
+    if (later.all !== asleep.all)
+      fail(`hidden, the program filled ${later.all - asleep.all} periods of sound while ` +
+           'another page filled 20');
+    await page.bringToFront();
+    await other.close();
+    await waitForAudio('shown again, the context does not run', now => now.state === 'running');
+    await waitForAudio('shown again, the tune does not come back',
+                       now => now.sounding > later.sounding);
+    console.log('ok hidden, the page\'s audio context sleeps (no period while another page ' +
+                'filled 20); shown again it runs, the tune sounds');
+
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await waitForAudio('the interruption is not seen', now => now.state === 'suspended');
+    await page.touchscreen.tap(band.x, band.y);
+    await waitForAudio('interrupted, the next touch does not resume it',
+                       now => now.state === 'running');
+    await waitFor(page, 'Canvas/UINormal/StartPanel/StartBtn');
+    console.log('ok an audio context stopped behind the game\'s back runs again at the next touch');
+    await page.close();
+  } finally {
+    await context.close();
+  }
+}
+
 // The bands above and below the canvas against the canvas's own edges in a screenshot: the
 // band's colour and the mean of the canvas's row two device pixels inside, for the top and the
 // bottom, with the page's band colours as its CSS computes them.
@@ -641,6 +725,7 @@ try {
     if (!process.env.SPOTDIFF_SKIP_GAME) {
       await playTheGame(browser, server.url, log);
       await playAtPixelRatio3(browser, server.url);
+      await checkTheSoundSleeps(browser, server.url);
       for (const ratio of [1, 3]) await checkTheBands(browser, server.url, ratio);
     }
   } finally {
