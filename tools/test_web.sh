@@ -2,7 +2,8 @@
 # The browser build's tests: builds the page (tools/web.sh --build), serves it on a free
 # loopback port and plays it in headless Chromium with a phone's touch screen, then checks it
 # as an app on a fast and a slow line (web/test/browser_test.mjs, through puppeteer-core
-# installed into build-web/node).
+# installed into build-web/node), after comparing the labels' pixels with the native ones
+# (tools/web_text_check.sh).
 #   tools/test_web.sh                  the native title screenshot comes from build/spotdiff
 #   tools/test_web.sh --native DIR     ... from DIR/spotdiff (built there when missing)
 # Screenshots and the measurements go to build-web/test/.
@@ -37,6 +38,9 @@ rm -rf "$OUT/native-save"
 printf 'wait 0.5\nshot %s\n' "$PWD/$OUT/title_native.png" > "$OUT/title.txt"
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$NATIVE/spotdiff" --headless --offline --res-dir res \
   --save-dir "$OUT/native-save" --script "$OUT/title.txt" >/dev/null 2>&1
+
+# The labels as the page's font and libraries draw them: the native pixels.
+tools/web_text_check.sh "$NATIVE"
 
 # The native game prints a day's puzzle for the browser's to be compared with.
 NATIVE_GAME="$(cd "$NATIVE" && pwd)/spotdiff"

@@ -45,6 +45,16 @@ async function tap(page, nodePath) {
   await page.touchscreen.tap(at.x, at.y);
 }
 
+// How far the page's title may be from the native one, at a pixel ratio of 1 and of 3. The
+// page's text has the native pixels (tools/web.sh); what is left comes from scaling the canvas
+// to the screen, and at a ratio of 1 from drawing at about a third of the size. Text drawn
+// otherwise (the auto-hinter, a bold line's spacing) goes past these.
+const titleLimits = {1: {meanDifference: 1.8, farPixelShare: 0.006},
+                     3: {meanDifference: 0.8, farPixelShare: 0.0004}};
+const titleDiffers = (difference, ratio) =>
+  difference.meanDifference > titleLimits[ratio].meanDifference ||
+  difference.farPixelShare > titleLimits[ratio].farPixelShare;
+
 // Mean difference per channel (0-255) between the page's letterboxed picture (a screenshot at
 // any pixel ratio) and the native screenshot scaled to it, and the share of pixels that differ
 // by more than a quarter.
@@ -138,7 +148,7 @@ async function playAtPixelRatio3(browser, url) {
     const shot = await page.screenshot({path: path.join(outDir, 'title_web_ratio3.png')});
     const difference = await compareWithNative(page, shot);
     measured.titleDifferenceAtRatio3 = difference;
-    if (difference.meanDifference > 6 || difference.farPixelShare > 0.04)
+    if (titleDiffers(difference, 3))
       fail('at a pixel ratio of 3 the title differs from the native one: ' +
            JSON.stringify(difference));
     if (await page.evaluate(() => Module.ccall('spotdiff_frame_kept', 'number', [], [])) !== 1)
@@ -356,9 +366,7 @@ async function playTheGame(browser, url, log) {
   const shot = await page.screenshot({path: path.join(outDir, 'title_web.png')});
   const difference = await compareWithNative(page, shot);
   measured.titleDifference = difference;
-  // Font rasterisers and scaling filters differ a little; a missing font, picture or
-  // panel differs in whole areas.
-  if (difference.meanDifference > 6 || difference.farPixelShare > 0.04)
+  if (titleDiffers(difference, 1))
     fail('the title differs from the native one: ' + JSON.stringify(difference));
   console.log('ok title matches the native one ' + JSON.stringify(difference));
 
