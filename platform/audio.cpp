@@ -77,7 +77,8 @@ bool Audio::EnsureMixer() {
 
 void Audio::CloseWhenQuiet() {
     if (!mixerOpen_ || !AudioDeviceMayCloseWhenQuiet()) return;
-    if (mix->Mix_Playing(-1) > 0 || mix->Mix_PlayingMusic()) {
+    // Held sounds are quiet too: a paused game keeps no device awake.
+    if (EffectsAudible() > 0 || TuneAudible()) {
         quietSince_ = -1;
         return;
     }
@@ -86,6 +87,10 @@ void Audio::CloseWhenQuiet() {
     if (now < quietSince_ + kQuietSecondsBeforeClose) {
         WakeMainLoopAt(quietSince_ + kQuietSecondsBeforeClose);
         return;
+    }
+    if (!playingTune_.empty() && mix->Mix_PlayingMusic()) {
+        heldTune_ = playingTune_;
+        heldTuneSeconds_ = mix->Mix_GetMusicPosition(music_.at(playingTune_).get());
     }
     mix->Mix_CloseAudio();
     mixerOpen_ = false;
@@ -207,13 +212,14 @@ void Audio::SetMuted(bool muted) {
 
 void Audio::SetPaused(bool paused) {
     paused_ = paused;
-    if (!mixerOpen_) return;
-    if (paused)
-        mix->Mix_Pause(-1);
-    else
-        mix->Mix_Resume(-1);
-    ApplyTune();
-    SetAudioDeviceAsleep(paused);
+    if (mixerOpen_) {
+        if (paused)
+            mix->Mix_Pause(-1);
+        else
+            mix->Mix_Resume(-1);
+    }
+    ApplyTune();  // at the resume, a tune held past a quiet spell opens the device again
+    if (mixerOpen_) SetAudioDeviceAsleep(paused);
 }
 
 void Audio::SetTuneHeld(bool held) {
@@ -226,8 +232,11 @@ void Audio::ApplyTune() {
     if (tune_.empty() || muted_) {
         if (mixerOpen_) mix->Mix_HaltMusic();
         playingTune_.clear();
+        heldTune_.clear();  // stopped: it starts from its beginning next time
         return;
     }
+    // Held, with the device closed by a quiet spell: it waits until it is to be heard.
+    if (!mixerOpen_ && (paused_ || tuneHeld_)) return;
     if (!EnsureMixer()) return;
     if (playingTune_ != tune_ || !mix->Mix_PlayingMusic()) {
         Mix_Music* music = Music(tune_);
@@ -236,7 +245,12 @@ void Audio::ApplyTune() {
             return;
         }
         playingTune_ = tune_;
-        ++plays_[tune_];
+        // Where it was held goes on; SDL_mixer's WAV seek lands on the whole second before.
+        if (heldTune_ == tune_)
+            mix->Mix_SetMusicPosition(heldTuneSeconds_);
+        else
+            ++plays_[tune_];
+        heldTune_.clear();
     }
     if (paused_ || tuneHeld_)
         mix->Mix_PauseMusic();
@@ -255,6 +269,12 @@ int Audio::EffectsAudible() const {
     for (int channel = 0, channels = mix->Mix_AllocateChannels(-1); channel < channels; ++channel)
         if (mix->Mix_Playing(channel) && !mix->Mix_Paused(channel)) ++audible;
     return audible;
+}
+
+double Audio::tuneSeconds() const {
+    if (mixerOpen_ && !playingTune_.empty() && mix->Mix_PlayingMusic())
+        return mix->Mix_GetMusicPosition(music_.at(playingTune_).get());
+    return heldTune_.empty() ? 0 : heldTuneSeconds_;
 }
 
 bool Audio::TuneAudible() const {

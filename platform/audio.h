@@ -54,8 +54,9 @@ class Audio {
     void SetTuneHeld(bool held);
 
     bool silent() const { return !open_; }
-    // Closes the device once nothing has sounded (effects, the tune, held ones included)
-    // for kQuietSecondsBeforeClose, asking the frame loop to wake for it; once a frame.
+    // Closes the device once nothing has been heard (held sounds are not: a paused game
+    // keeps no device awake) for kQuietSecondsBeforeClose, asking the frame loop to wake
+    // for it; once a frame. A held tune goes on where it was when it is heard again.
     // Not where the platform keeps its device open (AudioDeviceMayCloseWhenQuiet).
     void CloseWhenQuiet();
     bool deviceOpen() const { return mixerOpen_; }
@@ -71,6 +72,8 @@ class Audio {
     // What the mixer is playing now and not holding: effects, and the tune.
     int EffectsAudible() const;
     bool TuneAudible() const;
+    // Where the tune is, in seconds from its start, while it plays or is held; 0 otherwise.
+    double tuneSeconds() const;
 
   private:
     struct ChunkFree {
@@ -105,6 +108,9 @@ class Audio {
     bool tuneHeld_ = false;
     std::string tune_;         // asked for; empty for none
     std::string playingTune_;  // handed to the mixer
+    // The tune the device was closed under while held, and where: it goes on from there.
+    std::string heldTune_;
+    double heldTuneSeconds_ = 0;
     // A name that failed to load maps to null, so it is reported once.
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>, std::less<>> chunks_;
     std::map<std::string, std::unique_ptr<Mix_Music, MusicFree>, std::less<>> music_;

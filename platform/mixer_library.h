@@ -32,6 +32,8 @@ namespace plat {
     X(Mix_PausedMusic)          \
     X(Mix_Playing)              \
     X(Mix_PlayingMusic)         \
+    X(Mix_GetMusicPosition)     \
+    X(Mix_SetMusicPosition)     \
     X(Mix_VolumeMusic)
 
 struct MixerLibrary {

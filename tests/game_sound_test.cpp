@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -298,11 +299,21 @@ TEST_F(GameSoundTest, TheDeviceClosesAfterAQuietSpellAndTheNextSoundOpensIt) {
     };
     quietFor(kQuiet + 1);
     EXPECT_TRUE(audio().deviceOpen()) << "the title's tune plays";
+    // Past its first second, so that going on differs from starting again.
+    ASSERT_TRUE(PumpUntil([this] { return audio().tuneSeconds() > 1.5; }, 0.01));
     engine_->NotifyPause(true);
+    const double heldAt = audio().tuneSeconds();
+    const int tuneStarts = audio().playCount(sound::TITLE);
     quietFor(kQuiet + 1);
-    EXPECT_TRUE(audio().deviceOpen()) << "a held tune goes on at the resume";
+    EXPECT_FALSE(audio().deviceOpen()) << "a paused game keeps no device awake";
+    audio().SetPaused(true);  // told again, as a minimise after a lost focus is
+    EXPECT_FALSE(audio().deviceOpen()) << "a held tune waits for the resume";
     engine_->NotifyPause(false);
     ASSERT_TRUE(audio().TuneAudible());
+    EXPECT_EQ(audio().playCount(sound::TITLE), tuneStarts) << "the held tune goes on";
+    // SDL_mixer's WAV seek lands on the whole second before.
+    EXPECT_GE(audio().tuneSeconds(), std::floor(heldAt) - 1e-3);
+    EXPECT_LT(audio().tuneSeconds(), heldAt + 0.5);
 
     TapAndSettle(kStart + "/StartBtn");  // a level has no tune
     quietFor(kQuiet - 0.5);
