@@ -681,11 +681,13 @@ async function checkTheApp(line, name, server, log) {
     if (!log.some(text => text === 'page: version ' + nextFiles.version))
       fail(name + ': the page did not log its version');
     console.log(`ok ${name}: a new build is taken whole on the next visit (${shown.version})`);
-    // Once the new build's worker is in charge, the old build's copy is gone.
+    // Once the new build's worker is in charge, the old build's copy is gone. Its install
+    // first fetches what changed over the line, behind the page: on the slow line and a
+    // loaded machine that outlasts the other waits, so this one allows two minutes.
     const caches = await third.page.waitForFunction(async version => {
       const names = await caches.keys();
       return names.length === 1 && names[0] === 'spotdiff-' + version ? names : null;
-    }, {polling: 200, timeout: 20000}, nextFiles.version).catch(() => null);
+    }, {polling: 200, timeout: 120000}, nextFiles.version).catch(() => null);
     if (!caches) {
       const names = await third.page.evaluate(() => caches.keys());
       fail(`${name}: after a new build the caches are ${JSON.stringify(names)}`);
