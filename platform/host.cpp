@@ -137,9 +137,11 @@ void Host::RunFrame() {
         renderer_->Draw();
         renderer_->Present();
         // The bands beside the canvas go on with its edges: told only when they change.
-        if (bandsShown_ != renderer_->canvasEdges()) {
-            bandsShown_ = renderer_->canvasEdges();
-            ColourLetterboxBands(*bandsShown_);
+        if (LetterboxBandsFollowCanvas()) {
+            if (const CanvasEdges edges = renderer_->canvasEdges(); bandsShown_ != edges) {
+                bandsShown_ = edges;
+                ColourLetterboxBands(edges);
+            }
         }
         drawnRevision_ = DrawnState::revision();
         redrawNeeded_ = false;

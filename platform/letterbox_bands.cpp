@@ -3,6 +3,10 @@
 
 namespace plat {
 
+bool LetterboxBandsFollowCanvas() {
+    return false;
+}
+
 void ColourLetterboxBands(const CanvasEdges&) {}
 
 }  // namespace plat

@@ -19,6 +19,8 @@ struct CanvasEdges {
     friend bool operator==(const CanvasEdges&, const CanvasEdges&) = default;
 };
 
+// Whether the bands take the canvas's edge colours: where not, no frame works them out.
+bool LetterboxBandsFollowCanvas();
 // Called after a drawn frame whose edges differ from those the bands show.
 void ColourLetterboxBands(const CanvasEdges& edges);
 

@@ -24,6 +24,10 @@ int Packed(EdgeColour c) {
 }
 }  // namespace
 
+bool LetterboxBandsFollowCanvas() {
+    return true;
+}
+
 void ColourLetterboxBands(const CanvasEdges& edges) {
     SetPageBands(Packed(edges.top), Packed(edges.bottom));
 }

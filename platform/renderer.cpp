@@ -156,12 +156,11 @@ void Renderer::Draw() {
                          static_cast<float>(kDesignWidth), static_cast<float>(kDesignHeight)});
     const SDL_Rect output{0, 0, outputW, outputH};
     std::size_t first = 0;
-    bool overCover = false, covered = false;
+    bool covered = false;
     for (std::size_t i = drawList_.size(); i-- > 0;) {
         const SDL_Rect pixels = PixelRect(box_, drawList_[i].rect);
         if (Covers(pixels, canvas) && IsOpaqueCover(drawList_[i])) {
             first = i;
-            overCover = true;
             covered = Covers(pixels, output);
             break;
         }
@@ -180,7 +179,7 @@ void Renderer::Draw() {
         call.graphic = item.label ? Ref<Label>(*item.label).Key() : Ref<Image>(*item.image).Key();
         calls_.push_back(call);
     }
-    FindCanvasEdges(first, overCover);
+    drawnFrom_ = first;
     damage_.clear();
     whole = whole || cleared_ != lastCleared_ || !FindDamage();
     // An output that loses its pixels at a present is drawn whole, straight into it: a kept
@@ -424,7 +423,7 @@ bool Renderer::IsOpaqueCover(const DrawItem& item) {
     return !picture.failed && picture.opaque;
 }
 
-void Renderer::FindCanvasEdges(std::size_t first, bool overCover) {
+CanvasEdges Renderer::canvasEdges() {
     // Each edge row is followed at kEdgeSamples points across: every picture or rectangle
     // that reaches the row blends its own colour there over what is under it. Labels are
     // left out: glyphs are a small part of a row.
@@ -432,10 +431,11 @@ void Renderer::FindCanvasEdges(std::size_t first, bool overCover) {
     const float step = static_cast<float>(kDesignWidth) / kEdgeSamples;
     const float inside = 0.5f / box_.scale;  // half an output pixel: the edge rows' middles
     const float rows[2] = {kDesignHeight / 2.0f - inside, -kDesignHeight / 2.0f + inside};
-    EdgeColour* edges[2] = {&edges_.top, &edges_.bottom};
+    CanvasEdges found;
+    EdgeColour* edges[2] = {&found.top, &found.bottom};
     for (int edge = 0; edge < 2; ++edge) {
         edgeRow_.assign(kEdgeSamples, Color{0, 0, 0, 1});  // the clear's black
-        for (std::size_t i = overCover ? first : 0; i < drawList_.size(); ++i) {
+        for (std::size_t i = drawnFrom_; i < drawList_.size(); ++i) {
             const DrawItem& item = drawList_[i];
             if (!item.image || item.rect.width <= 0) continue;
             const Rect area = item.clip ? Intersect(item.rect, *item.clip) : item.rect;
@@ -472,6 +472,7 @@ void Renderer::FindCanvasEdges(std::size_t first, bool overCover) {
         const SDL_Color rounded = ToSdl(mean);
         *edges[edge] = {rounded.r, rounded.g, rounded.b};
     }
+    return found;
 }
 
 ImageRgba Renderer::Capture() {

@@ -10,8 +10,9 @@
 // drawn is scaled once and copied afterwards, not scaled in every frame.
 // Where the output keeps the drawn frame, the next one redraws only the rectangles where a
 // graphic's drawing changed; the pixels are the same as a whole redraw's. Elsewhere a
-// changed frame is drawn whole and an unchanged one not at all. Each frame also tells the
-// mean colours of the canvas's top and bottom rows, which the letterbox bands can go on with.
+// changed frame is drawn whole and an unchanged one not at all. The frame drawn last also
+// gives, when asked, the mean colours of the canvas's top and bottom rows, which the
+// letterbox bands can go on with.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -99,8 +100,9 @@ class Renderer {
 
     // The canvas placement for the current output size.
     Letterbox letterbox() const;
-    // The mean colours of the canvas's top and bottom pixel rows in the frame drawn last.
-    const CanvasEdges& canvasEdges() const { return edges_; }
+    // The mean colours of the canvas's top and bottom pixel rows in the frame drawn last,
+    // worked out from its draw list when asked (only where the bands follow them).
+    CanvasEdges canvasEdges();
 
     // Cache figures, for tests.
     std::size_t cachedLabelCount() const { return labels_.size(); }
@@ -193,9 +195,6 @@ class Renderer {
     void Collect(Node& node, std::optional<Rect> clip);
     // An unclipped, fully opaque picture or rectangle: nothing under it shows.
     bool IsOpaqueCover(const DrawItem& item);
-    // The canvas's edge colours into edges_, from the graphics drawn from `first` up, over
-    // the clear's black unless `first` is a cover.
-    void FindCanvasEdges(std::size_t first, bool overCover);
     // The draw call of a graphic at `rect`; false when it draws nothing.
     bool PrepareImage(const Image& image, const Rect& rect, DrawCall& call);
     bool PrepareLabel(Label& label, const Rect& rect, DrawCall& call);
@@ -259,9 +258,9 @@ class Renderer {
     long long redrawnPixels_ = 0;
     std::uint64_t texturesMade_ = 0;
     std::size_t graphicsDrawn_ = 0;
-    bool cleared_ = false;  // kept between frames: no allocation per frame
-    CanvasEdges edges_;
-    std::vector<Color> edgeRow_;  // FindCanvasEdges' samples, kept: no allocation per frame
+    bool cleared_ = false;        // kept between frames: no allocation per frame
+    std::size_t drawnFrom_ = 0;   // the last frame's first drawn item: its cover, or 0
+    std::vector<Color> edgeRow_;  // canvasEdges' samples, kept: no allocation per frame
     std::map<std::string, Picture> pictures_;
     unsigned long long frame_ = 0;  // frames drawn
     std::map<std::uint64_t, LabelTexture> labels_;
